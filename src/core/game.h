@@ -1,0 +1,204 @@
+// All state of one running game. A test makes a fresh Game; nothing lives in
+// hidden statics. Field names follow the game's own vocabulary so that the
+// state dump, the tests and the code speak the same language.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/random.h"
+#include "platform/machine.h"
+#include "platform/surface.h"
+
+// ---- Fixed sizes ----------------------------------------------------------
+constexpr int kSlotCount = 1201;  // slots 0..1200, slot 0 never used
+constexpr int kLastSlot = 1200;
+constexpr int kNoShip = -999;
+constexpr int kFloatingTextCount = 50;  // entries 1..50
+constexpr int kGlyphQueueSize = 3000;   // entries 1..3000
+constexpr int kSoundSlotCount = 40;
+constexpr int kHighscorePlaces = 5;  // places 1..5
+constexpr int kFieldWidth = 800;
+constexpr int kFieldHeight = 600;
+
+// ---- GameMode values --------------------------------------------------------
+enum GameModeValue : int32_t {
+  kModeStartup = 0,
+  kModePlay = 1,
+  kModeMainMenu = 4,
+  kModeHelp = 9,
+  kModeInfo = 10,
+  kModeHighscores = 13,
+  kModeHighscoreEntry = 14,
+  kModeStatistics = 15,
+  kModeLevelCode = 16,
+};
+
+// ---- Categories of world objects ---------------------------------------------
+enum CategoryValue : int32_t {
+  kCatScenery = 2,
+  kCatCraft = 3,
+  kCatPlayerShot = 4,
+  kCatTarget = 5,
+  kCatEffect = 6,
+  kCatPickup = 7,
+  kCatStatusBar = 10,
+  kCatEnemyShot = 11,
+};
+constexpr int kFamilyAsteroid = 1;
+constexpr int kFamilyEnemy = 2;
+
+// One slot of the world table. A slot is live while HitPoints > 0.
+struct WorldObject {
+  int32_t HitPoints = 0;
+  int32_t MaxHitPoints = 0;
+  int32_t Category = 0;
+  int32_t Family = 0;
+  int32_t Kind = 1;
+  int32_t Pose = 0;
+  int32_t Phase = 1;
+  int32_t AnimState = 1;
+  int32_t X = 0, Y = 0;
+  int32_t DrawLayer = 0;
+  int32_t Frame = 0;
+  int32_t SrcLeft = 0, SrcRight = 0, SrcTop = 0, SrcBottom = 0;
+  int32_t Width = 0, Height = 0;
+  int32_t HalfWidth = 0, HalfHeight = 0;
+  int32_t Alpha = 255;
+  int32_t Parent = 0;
+  int32_t HomeX = 0, HomeY = 0;
+  int32_t Lifetime = 0;
+  int32_t Age = 0;
+  double VelX = 0, VelY = 0;
+  double Heading = 0;
+  double Thrust = 0;
+  double PosX = 0, PosY = 0;
+};
+
+struct FloatingText {
+  int32_t X = 0, Y = 0;
+  std::string Text;
+  int32_t Life = 0;
+};
+
+struct GlyphEntry {
+  int32_t glyph = -1;  // -1 empty, 0 no glyph for the character
+  int32_t x = 0, y = 0;
+  int32_t style = 0;
+};
+
+// The loaded sheets. SheetTable is indexed [Category][Family].
+struct Assets {
+  bool loaded = false;
+  SurfacePtr font1, font2, gauges, fills, glyph_cell;
+  std::array<std::array<Surface*, 26>, 12> SheetTable{};
+  SurfacePtr owned[10];  // h1, h2, schiff, schuesse, asteroiden, rses, effekte, goodies, leiste, fschuesse
+};
+
+struct Game {
+  Game();
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // ---- The machine and the generator ----
+  Machine* machine = nullptr;
+  RandomGenerator rng;
+  int Random(int n) { return rng.Random(n); }
+  std::string DataDir = "data";          // folder holding grafik/ and musik/
+  std::string HighscoreFile = "groar.dat";  // in the working directory
+  bool KeyboardFocus = false;            // typed characters are accepted
+
+  // ---- Frame tick and modes ----
+  int32_t GameMode = kModeStartup;
+  int32_t FrameCounter = 0;
+  uint8_t ClickFlag = 0;
+  uint8_t Paused = 0;
+  uint8_t QuitRequested = 0;
+  int32_t ShakeAmount = 0;
+  double ShakePhase = 0;
+  int32_t ShakeLast = 0;
+  int32_t FieldWidth = kFieldWidth;
+  int32_t FieldHeight = kFieldHeight;
+  std::array<FloatingText, kFloatingTextCount + 1> FloatingTexts{};  // 1..50
+
+  // ---- Sound and music ----
+  std::array<uint8_t, kSoundSlotCount> SoundRequest{};
+  std::array<int32_t, kSoundSlotCount> SoundPan{};
+  int32_t MasterVolume = 0;
+  int32_t MusicTrack = 0;
+  double MusicTrackLength = 0;
+  double MusicStartTime = 0;
+
+  // ---- Keyboard ----
+  KeySnapshot Keys;  // snapshot taken at the end of the last keyboard step
+  uint8_t FireKeyDown = 0;
+  uint8_t ShieldKeyDown = 0;
+  int32_t ThrustDirection = 0;
+  uint8_t ShipBounced = 0;
+  int32_t MenuCursor = 1;
+  int32_t MenuCursorShown = 1;
+  int32_t MenuChoice = 0;
+  int32_t MenuKeyDelay = 0;
+
+  // ---- Typed text ----
+  std::string CommandBuffer, ArgumentBuffer;
+  int32_t CommandTarget = 1;
+  int32_t KeyIdleTicks = 0;
+  std::string NameBuffer, CodeBuffer;
+  int32_t TypedCount = 0;
+
+  // ---- World ----
+  std::array<WorldObject, kSlotCount> WorldObjects{};
+  int32_t PlayerSlot = kNoShip;
+  int32_t PlacedCount = 0;
+  int32_t CursorFloor = 0;
+  int32_t AllocCursor = 599;
+  int32_t EffectCursor = 1200;
+  std::unique_ptr<std::array<std::array<double, 201>, 201>> DirectionTable;
+
+  // ---- Player values and level statistics ----
+  int32_t Score = 0;
+  int32_t Lives = 0;
+  int32_t WeaponPower = 1;
+  int32_t Energy = 75;
+  int32_t CurrentLevel = 1;
+  int32_t ShotsFired = 0, ShotsHit = 0;
+  int32_t LivesCollected = 0, LivesLost = 0;
+  int32_t MaxPower = 0;
+  int32_t EnemiesDestroyed = 0;
+  int32_t RespawnDelay = 0;
+
+  // ---- Level flow ----
+  int32_t HostileCount = 0;
+  int32_t HostileHitPoints = 0;
+  int32_t LevelCompleteDelay = 0;
+  double LevelStartTime = 0, LevelEndTime = 0;
+  int32_t LevelStartScore = 0, LevelEndScore = 0;
+  uint8_t LevelEndRecorded = 0;
+
+  // ---- Statistics screen ----
+  int32_t HitRatio = 0;
+  int32_t LevelPoints = 0;
+  double LevelTime = 0;
+  std::array<int32_t, 7> LevelBonuses{};  // bonuses 1..6
+  int32_t StatsState = 0;
+  int32_t StatsDelay = 0;
+
+  // ---- Highscores ----
+  std::array<int32_t, kHighscorePlaces + 1> HighscoreScores{};  // places 1..5
+  std::array<std::string, kHighscorePlaces + 1> HighscoreNames{};
+  int32_t HighscorePlace = 0;
+  uint8_t HighscoreEntered = 0;
+
+  // ---- Text queue and drawing ----
+  std::array<GlyphEntry, kGlyphQueueSize + 1> GlyphQueue{};  // 1..3000
+  int32_t GlyphCount = 0;
+  SurfacePtr BackBuffer;
+  Assets assets;
+};
+
+// Integer position of a double: nearest, ties to even (the FPU default).
+int32_t RoundHalfEven(double v);

@@ -1,0 +1,5 @@
+#include "levels/layouts.h"
+
+#include "core/game.h"
+
+void RunLayout(Game&, int) {}

@@ -1,0 +1,6 @@
+#include "levels/level_start.h"
+
+#include "core/game.h"
+
+void StartLevel(Game&, int) {}
+void SetNewGameValues(Game&) {}

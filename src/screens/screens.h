@@ -1,0 +1,15 @@
+// The handlers of the screen modes, run by the frame tick.
+#pragma once
+
+struct Game;
+
+void MainMenuTick(Game& g);
+void LevelCodeTick(Game& g);
+void HelpTick(Game& g);
+void InfoTick(Game& g);
+void HighscoreListTick(Game& g);
+void HighscoreEntryTick(Game& g);
+void StatisticsTick(Game& g);
+
+// The level a code unlocks, 2..25, or 0 when it is no code.
+int LevelForCode(int code);
