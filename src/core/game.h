@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/random.h"
 #include "platform/machine.h"
@@ -81,6 +82,12 @@ struct FloatingText {
   int32_t X = 0, Y = 0;
   std::string Text;
   int32_t Life = 0;
+};
+
+// A QueueText call, kept for the runner's dumps when RecordTexts is on.
+struct TextRecord {
+  int32_t x, y, align, style;
+  std::string text;
 };
 
 struct GlyphEntry {
@@ -196,6 +203,8 @@ struct Game {
   // ---- Text queue and drawing ----
   std::array<GlyphEntry, kGlyphQueueSize + 1> GlyphQueue{};  // 1..3000
   int32_t GlyphCount = 0;
+  bool RecordTexts = false;
+  std::vector<TextRecord> TextLog;  // this tick's QueueText calls
   SurfacePtr BackBuffer;
   Assets assets;
 };

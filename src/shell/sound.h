@@ -28,6 +28,8 @@ enum SoundSlot : int {
 
 // Sound index of a slot, or -1 when the slot has no sound.
 int SoundOfSlot(int slot);
+// The slot that requests a sound (each sound has exactly one).
+int SlotOfSound(int sound);
 // Looks a sound up by name without regard to case; -1 when unknown.
 int SoundByName(std::string_view name);
 

@@ -1,0 +1,175 @@
+#include "platform/sdl_machine.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <ctime>
+
+#include "core/cp1252.h"
+#include "platform/surface_sdl.h"
+
+struct SdlMachine::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+};
+
+std::unique_ptr<SdlMachine> SdlMachine::Open(const WindowOptions& options, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("no display available (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  std::unique_ptr<SdlMachine> m(new SdlMachine);
+  m->impl_ = std::make_unique<Impl>();
+  m->sound_ = std::make_unique<SilentSound>();
+  m->music_ = std::make_unique<SilentMusic>();
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  m->impl_->window = SDL_CreateWindow("Zandrok", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      800, 600, flags);
+  if (!m->impl_->window) {
+    error = std::string("cannot open the game window (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  // No vsync: presenting must never hold up the 100 Hz tick.
+  m->impl_->renderer = SDL_CreateRenderer(m->impl_->window, -1, 0);
+  if (!m->impl_->renderer) {
+    error = std::string("cannot draw into the game window (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  SDL_RenderSetLogicalSize(m->impl_->renderer, 800, 600);
+  m->impl_->texture = SDL_CreateTexture(m->impl_->renderer, SDL_PIXELFORMAT_RGB565,
+                                        SDL_TEXTUREACCESS_STREAMING, 800, 600);
+  if (!m->impl_->texture) {
+    error = std::string("cannot create the picture texture (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  SDL_RaiseWindow(m->impl_->window);
+  m->focused_ = (SDL_GetWindowFlags(m->impl_->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  return m;
+}
+
+SdlMachine::~SdlMachine() {
+  ReleaseAudio();
+  if (!impl_) return;
+  if (text_started_) SDL_StopTextInput();
+  if (impl_->texture) SDL_DestroyTexture(impl_->texture);
+  if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+  if (impl_->window) SDL_DestroyWindow(impl_->window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlMachine::ReleaseAudio() {
+  sound_ = std::make_unique<SilentSound>();
+  music_ = std::make_unique<SilentMusic>();
+}
+
+KeySnapshot SdlMachine::ReadKeys() {
+  KeySnapshot k;
+  if (!focused_) return k;
+  const Uint8* state = SDL_GetKeyboardState(nullptr);
+  auto held = [&](SDL_Keycode code) { return state[SDL_GetScancodeFromKey(code)] != 0; };
+  k.Set(Key::Left, held(SDLK_LEFT));
+  k.Set(Key::Right, held(SDLK_RIGHT));
+  k.Set(Key::Up, held(SDLK_UP));
+  k.Set(Key::Down, held(SDLK_DOWN));
+  k.Set(Key::Enter, held(SDLK_RETURN) || held(SDLK_KP_ENTER));
+  k.Set(Key::Escape, held(SDLK_ESCAPE));
+  k.Set(Key::C, held(SDLK_c));
+  k.Set(Key::X, held(SDLK_x));
+  k.Set(Key::Space, held(SDLK_SPACE));
+  return k;
+}
+
+double SdlMachine::TimeOfDay() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t t = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const double frac =
+      duration<double>(now - system_clock::from_time_t(t)).count();  // below one second
+  return (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + frac) / 86400.0;
+}
+
+void SdlMachine::Present(const Surface& back_buffer) {
+  SDL_Surface* s = back_buffer.sdl;
+  SDL_UpdateTexture(impl_->texture, nullptr, s->pixels, s->pitch);
+  SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(impl_->renderer);
+  SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
+  SDL_RenderPresent(impl_->renderer);
+}
+
+void SdlMachine::FocusAndHideCursor() {
+  if (!text_started_) {
+    SDL_StartTextInput();
+    text_started_ = true;
+  }
+  SDL_ShowCursor(SDL_DISABLE);
+}
+
+void SdlMachine::Handle(const void* raw, const WindowEvents& events) {
+  const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+  switch (e.type) {
+    case SDL_QUIT:
+      if (events.closed) events.closed();
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE && events.closed) events.closed();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (events.clicked) events.clicked();
+      break;
+    case SDL_TEXTINPUT: {
+      std::string bytes;
+      Utf8ToCp1252(e.text.text, bytes);
+      if (events.typed)
+        for (char c : bytes) events.typed(static_cast<uint8_t>(c));
+      break;
+    }
+    case SDL_KEYDOWN: {
+      // Control characters do not come as text: Backspace, Enter and Escape
+      // are delivered here, key repeats included.
+      uint8_t c = 0;
+      switch (e.key.keysym.sym) {
+        case SDLK_BACKSPACE: c = 8; break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: c = 13; break;
+        case SDLK_ESCAPE: c = 27; break;
+        default: break;
+      }
+      if (c && events.typed && text_started_) events.typed(c);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SdlMachine::PumpEvents(const WindowEvents& events) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(&e, events);
+}
+
+void SdlMachine::WaitEvents(const WindowEvents& events, int timeout_ms) {
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, timeout_ms)) Handle(&e, events);
+  PumpEvents(events);
+}
+
+uint64_t SdlMachine::NowNs() const {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(
+          std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+void SdlMachine::SleepUntilNs(uint64_t when) const {
+  const uint64_t now = NowNs();
+  if (when > now + 1000000) SDL_Delay(static_cast<Uint32>((when - now) / 1000000));
+}

@@ -1,0 +1,141 @@
+// Two bitmap fonts. QueueText turns a text into glyph entries; DrawGlyphQueue
+// draws them once per tick. Font 2 is a stencil: each glyph is composed in the
+// 15x15 GlyphCell from a fill pattern and the glyph's outline.
+#include "render/font.h"
+
+#include <array>
+
+#include "core/game.h"
+
+namespace {
+
+struct GlyphMap {
+  uint8_t c;
+  int font1, font2;  // 0 = no glyph in that font
+};
+
+// Characters other than letters and digits, by byte value (Windows-1252).
+constexpr std::array<GlyphMap, 30> kSymbols = {{
+    {196, 27, 37},  // Ä
+    {214, 28, 38},  // Ö
+    {220, 29, 39},  // Ü
+    {228, 0, 111},  // ä
+    {246, 0, 112},  // ö
+    {252, 0, 113},  // ü
+    {' ', 55, 107},
+    {'.', 30, 42},
+    {',', 31, 80},
+    {';', 32, 44},
+    {':', 33, 43},
+    {'-', 34, 51},
+    {'_', 35, 52},
+    {'!', 36, 41},
+    {'?', 37, 40},
+    {'+', 48, 109},
+    {'/', 49, 49},
+    {'\\', 50, 48},
+    {'[', 51, 0},
+    {']', 52, 0},
+    {'=', 53, 45},
+    {'*', 54, 46},
+    {'<', 56, 55},
+    {'>', 57, 56},
+    {'&', 0, 47},
+    {'(', 0, 53},
+    {')', 0, 54},
+    {'@', 0, 79},
+    {'~', 0, 108},
+    {128, 0, 50},  // euro sign
+}};
+
+struct GlyphTables {
+  std::array<int, 256> font1{}, font2{};
+};
+
+constexpr GlyphTables BuildTables() {
+  GlyphTables t;
+  for (int c = 'A'; c <= 'Z'; ++c) t.font1[c] = t.font2[c] = c - 'A' + 1;
+  for (int c = 'a'; c <= 'z'; ++c) {
+    t.font1[c] = c - 'a' + 61;
+    t.font2[c] = c - 'a' + 81;
+  }
+  for (int c = '1'; c <= '9'; ++c) {
+    t.font1[c] = c - '1' + 38;
+    t.font2[c] = c - '1' + 28;
+  }
+  t.font1['0'] = 47;
+  t.font2['0'] = 27;
+  for (const GlyphMap& m : kSymbols) {
+    t.font1[m.c] = m.font1;
+    t.font2[m.c] = m.font2;
+  }
+  return t;
+}
+
+constexpr GlyphTables kGlyphs = BuildTables();
+
+// Fill cell of "sfeuer2.bmp" (1..4) for styles 2..5.
+constexpr int FillOfStyle(int style) {
+  switch (style) {
+    case 2: return 3;
+    case 3: return 1;
+    case 4: return 2;
+    default: return 4;
+  }
+}
+
+SrcRect GlyphRect(int glyph, int cell) {
+  const int left = ((glyph - 1) % 10) * cell;
+  const int top = ((glyph - 1) / 10) * cell;
+  return {left, top, left + cell, top + cell};
+}
+
+}  // namespace
+
+int Font1Glyph(uint8_t c) { return kGlyphs.font1[c]; }
+int Font2Glyph(uint8_t c) { return kGlyphs.font2[c]; }
+
+void QueueText(Game& g, int x, int y, int align, int style, std::string_view text) {
+  if (g.RecordTexts) g.TextLog.push_back({x, y, align, style, std::string(text)});
+  const int n = static_cast<int>(text.size());
+  const int p = style == 1 ? 8 : 15;
+  int x0 = x;
+  if (align == kAlignCentre) x0 = x - (n * p) / 2 - p;
+  if (align == kAlignRight) x0 = x - n * p - p;
+  for (int i = 1; i <= n; ++i) {
+    if (g.GlyphCount < kGlyphQueueSize) g.GlyphCount += 1;
+    const uint8_t c = static_cast<uint8_t>(text[i - 1]);
+    GlyphEntry& e = g.GlyphQueue[g.GlyphCount];
+    e.glyph = style == 1 ? Font1Glyph(c) : Font2Glyph(c);
+    e.x = x0 + i * p;
+    e.y = y;
+    e.style = style;
+  }
+}
+
+void ClearGlyphQueue(Game& g) {
+  // Only the entries used last tick can hold a glyph.
+  for (int i = 1; i <= g.GlyphCount; ++i) g.GlyphQueue[i].glyph = -1;
+  g.GlyphCount = 0;
+  g.TextLog.clear();
+}
+
+void DrawGlyphQueue(Game& g) {
+  Assets& a = g.assets;
+  if (!a.loaded) return;
+  Surface& back = *g.BackBuffer;
+  for (int i = 1; i <= g.GlyphCount; ++i) {
+    const GlyphEntry& e = g.GlyphQueue[i];
+    if (e.glyph < 0) continue;
+    if (e.style == 1) {
+      // Glyph 0 has no cell: its rectangle starts left of the sheet and the
+      // plain copy refuses it, so the cell stays empty.
+      CopyPlain(back, e.x, e.y, *a.font1, GlyphRect(e.glyph, 7), true);
+      continue;
+    }
+    const int fill = FillOfStyle(e.style);
+    CopyPlain(*a.glyph_cell, 0, 0, *a.fills, {(fill - 1) * 15, 0, fill * 15, 15}, false);
+    CopyPlain(*a.glyph_cell, 0, 0, *a.font2, GlyphRect(e.glyph, 15), true);
+    CopyPlain(back, e.x, e.y, *a.glyph_cell, {0, 0, 15, 15}, true);
+  }
+}

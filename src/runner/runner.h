@@ -1,0 +1,29 @@
+// The headless runner: the game without a window, driven by a script, as fast
+// as it can go.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runner/script.h"
+
+struct RunnerOptions {
+  long ticks = 0;
+  uint64_t seed = 1;
+  double time_of_day = 0.5;
+  Script script;
+  int warp = 0;  // 0: no warp
+  std::string dump_path;
+  std::vector<std::pair<long, std::string>> shots;  // after tick T, PNG of the back buffer
+  std::string data_dir;
+  bool quiet_timing = true;
+};
+
+struct RunnerResult {
+  int exit_code = 0;
+  long ticks_run = 0;
+};
+
+RunnerResult RunHeadless(const RunnerOptions& options);

@@ -1,0 +1,185 @@
+#include "runner/script.h"
+
+#include <array>
+#include <cstdio>
+#include <sstream>
+
+#include "core/cp1252.h"
+
+namespace {
+
+constexpr std::array<const char*, kKeyCount> kKeyNames = {"LEFT",   "RIGHT", "UP", "DOWN", "ENTER",
+                                                         "ESCAPE", "C",     "X",  "SPACE"};
+
+// Named characters inside a typed text.
+struct NamedChar {
+  const char* name;
+  char byte;
+};
+constexpr std::array<NamedChar, 4> kNamedChars = {{
+    {"<ENTER>", 13},
+    {"<BKSP>", 8},
+    {"<ESC>", 27},
+    {"<SPACE>", ' '},
+}};
+
+bool ParseTyped(const std::string& rest, std::string& bytes) {
+  std::string utf8;
+  for (size_t i = 0; i < rest.size();) {
+    bool named = false;
+    for (const NamedChar& n : kNamedChars) {
+      const std::string_view name = n.name;
+      if (rest.compare(i, name.size(), name) == 0) {
+        // Flush what came before, so the control byte stays in place.
+        if (!Utf8ToCp1252(utf8, bytes)) return false;
+        utf8.clear();
+        bytes += n.byte;
+        i += name.size();
+        named = true;
+        break;
+      }
+    }
+    if (!named) utf8 += rest[i++];
+  }
+  return Utf8ToCp1252(utf8, bytes);
+}
+
+bool ParseLong(const std::string& s, long& out) {
+  if (s.empty()) return false;
+  size_t used = 0;
+  try {
+    out = std::stol(s, &used);
+  } catch (...) {
+    return false;
+  }
+  return used == s.size();
+}
+
+std::string Trim(const std::string& s) {
+  const size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  const size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+bool ParseKeyName(const std::string& name, Key& key) {
+  for (int i = 0; i < kKeyCount; ++i)
+    if (name == kKeyNames[i]) {
+      key = static_cast<Key>(i);
+      return true;
+    }
+  return false;
+}
+
+const char* KeyName(Key key) { return kKeyNames[static_cast<int>(key)]; }
+
+bool ParseTimeOfDay(const std::string& text, double& day_fraction) {
+  int h = -1, m = -1, s = -1;
+  char extra = 0;
+  if (std::sscanf(text.c_str(), "%d:%d:%d%c", &h, &m, &s, &extra) != 3) return false;
+  if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return false;
+  day_fraction = (h * 3600.0 + m * 60.0 + s) / 86400.0;
+  return true;
+}
+
+bool ParseScript(std::istream& in, Script& script, std::string& error) {
+  std::string raw;
+  int line_no = 0;
+  auto fail = [&](const std::string& why) {
+    error = "script line " + std::to_string(line_no) + ": " + why;
+    return false;
+  };
+  while (std::getline(in, raw)) {
+    line_no += 1;
+    // A '#' starts a comment, except inside a typed text (which may hold one).
+    const std::string full = Trim(raw);
+    const std::string line = Trim(full.substr(0, full.find('#')));
+    if (line.empty()) continue;
+    std::istringstream words(line);
+    std::string first;
+    words >> first;
+    if (first == "seed") {
+      std::string v;
+      words >> v;
+      long seed = 0;
+      if (!ParseLong(v, seed) || seed < 0) return fail("seed needs a whole number, got '" + v + "'");
+      script.seed = static_cast<uint64_t>(seed);
+      continue;
+    }
+    if (first == "time") {
+      std::string v;
+      words >> v;
+      double t = 0;
+      if (!ParseTimeOfDay(v, t)) return fail("time needs HH:MM:SS, got '" + v + "'");
+      script.time = t;
+      continue;
+    }
+    ScriptEvent e;
+    if (!ParseLong(first, e.tick) || e.tick < 0)
+      return fail("expected a tick number, 'seed' or 'time', got '" + first + "'");
+    std::string verb;
+    words >> verb;
+    std::string rest;
+    if (verb == "type") {
+      // The text runs to the end of the line, '#' included.
+      std::istringstream again(full);
+      std::string skip;
+      again >> skip >> skip;
+      words.swap(again);
+    }
+    std::getline(words, rest);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    if (verb == "down" || verb == "up") {
+      e.type = verb == "down" ? ScriptEvent::Type::Down : ScriptEvent::Type::Up;
+      const std::string name = Trim(rest);
+      if (!ParseKeyName(name, e.key)) return fail("unknown key '" + name + "'");
+    } else if (verb == "type") {
+      e.type = ScriptEvent::Type::Typed;
+      if (!ParseTyped(rest, e.text)) return fail("text has characters outside Windows-1252");
+    } else if (verb == "click") {
+      e.type = ScriptEvent::Type::Click;
+      if (!Trim(rest).empty()) return fail("click takes nothing after it");
+    } else if (verb == "dump" || verb == "shot") {
+      e.type = verb == "dump" ? ScriptEvent::Type::Dump : ScriptEvent::Type::Shot;
+      e.text = Trim(rest);
+      if (e.text.empty()) return fail(verb + " needs a file name");
+    } else {
+      return fail("unknown event '" + verb + "'");
+    }
+    script.events.push_back(std::move(e));
+  }
+  return true;
+}
+
+std::string FormatEvent(const ScriptEvent& e) {
+  std::string line = std::to_string(e.tick) + " ";
+  switch (e.type) {
+    case ScriptEvent::Type::Down:
+      return line + "down " + KeyName(e.key);
+    case ScriptEvent::Type::Up:
+      return line + "up " + KeyName(e.key);
+    case ScriptEvent::Type::Click:
+      return line + "click";
+    case ScriptEvent::Type::Dump:
+      return line + "dump " + e.text;
+    case ScriptEvent::Type::Shot:
+      return line + "shot " + e.text;
+    case ScriptEvent::Type::Typed:
+      break;
+  }
+  line += "type ";
+  for (char c : e.text) {
+    bool named = false;
+    for (const NamedChar& n : kNamedChars)
+      if (c == n.byte && c != ' ') {
+        line += n.name;
+        named = true;
+      }
+    if (!named) line += Cp1252ToUtf8(std::string_view(&c, 1));
+  }
+  // A trailing space would be lost to trimming readers; spell it out.
+  if (!line.empty() && line.back() == ' ') line.replace(line.size() - 1, 1, "<SPACE>");
+  return line;
+}

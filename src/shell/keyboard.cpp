@@ -1,0 +1,86 @@
+// Held keys, read once per tick by snapshot. In play they act every tick; on
+// the menu screens an accepted key blocks the menu keys for 12 ticks, which is
+// what gives the menus their key repeat.
+#include "shell/keyboard.h"
+
+#include "core/game.h"
+#include "screens/transitions.h"
+#include "shell/sound.h"
+
+namespace {
+
+constexpr int kMenuKeyDelay = 12;
+
+bool IsMenuMode(int mode) {
+  switch (mode) {
+    case kModeMainMenu:
+    case kModeHelp:
+    case kModeInfo:
+    case kModeHighscores:
+    case kModeHighscoreEntry:
+    case kModeStatistics:
+    case kModeLevelCode:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void PlayKeys(Game& g) {
+  const KeySnapshot& k = g.Keys;
+  if (g.PlayerSlot != kNoShip) {
+    WorldObject& ship = g.WorldObjects[g.PlayerSlot];
+    if (k[Key::Left]) ship.Frame += 1;
+    if (k[Key::Right]) ship.Frame -= 1;
+    if (!g.ShipBounced) {
+      if (k[Key::Up]) {
+        ship.Thrust += 0.1;
+        g.ThrustDirection = 1;
+      }
+      if (k[Key::Down]) {
+        ship.Thrust -= 0.1;
+        g.ThrustDirection = -1;
+      }
+    }
+  }
+  if (k[Key::Escape]) ShowMainMenu(g);
+  g.FireKeyDown = k[Key::X] ? 1 : 0;
+  g.ShieldKeyDown = k[Key::C] ? 1 : 0;
+  ReadKeyboard(g);
+}
+
+void MenuKeys(Game& g) {
+  if (g.MenuKeyDelay == 0) {
+    if (g.Keys[Key::Up]) {
+      g.MenuCursor -= 1;
+      g.MenuKeyDelay = kMenuKeyDelay;
+    }
+    if (g.Keys[Key::Down]) {
+      g.MenuCursor += 1;
+      g.MenuKeyDelay = kMenuKeyDelay;
+    }
+    if (g.Keys[Key::Enter]) {
+      g.MenuChoice = g.MenuCursor;
+      g.MenuKeyDelay = kMenuKeyDelay;
+      RequestSoundKeepPan(g, kSlotExplodeLarge);
+      ReadKeyboard(g);
+    }
+    if (g.GameMode != kModeHighscoreEntry && g.Keys[Key::Escape]) ShowMainMenu(g);
+  }
+  if (g.MenuKeyDelay > 0) g.MenuKeyDelay -= 1;
+  g.ShieldKeyDown = g.Keys[Key::C] ? 1 : 0;
+  ReadKeyboard(g);
+}
+
+}  // namespace
+
+void ReadKeyboard(Game& g) { g.Keys = g.machine->ReadKeys(); }
+
+void KeyboardStep(Game& g) {
+  if (g.GameMode == kModePlay)
+    PlayKeys(g);
+  else if (IsMenuMode(g.GameMode))
+    MenuKeys(g);
+  else
+    ReadKeyboard(g);
+}

@@ -1,0 +1,108 @@
+// The headless runner: its script, its options and its dump.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "run_helpers.h"
+#include "runner/script.h"
+
+namespace {
+
+TEST(Script, ParsesEveryEventKind) {
+  std::istringstream in(
+      "# a comment\n"
+      "seed 1234\n"
+      "time 23:59:00\n"
+      "\n"
+      "5 down LEFT   # trailing comment\n"
+      "7 up LEFT\n"
+      "8 type ab<SPACE>c<ENTER><BKSP><ESC>#1\n"
+      "9 type \xC3\xBC\n"
+      "9 click\n"
+      "10 dump d.json\n"
+      "11 shot s.png\n");
+  Script s;
+  std::string error;
+  ASSERT_TRUE(ParseScript(in, s, error)) << error;
+  EXPECT_EQ(*s.seed, 1234u);
+  EXPECT_NEAR(*s.time, (23 * 3600 + 59 * 60) / 86400.0, 1e-12);
+  ASSERT_EQ(s.events.size(), 7u);
+  EXPECT_EQ(s.events[0].type, ScriptEvent::Type::Down);
+  EXPECT_EQ(s.events[0].key, Key::Left);
+  EXPECT_EQ(s.events[2].text, std::string("ab c\r\x08\x1b#1"));
+  EXPECT_EQ(s.events[3].text, "\xFC");  // ü as Windows-1252
+  EXPECT_EQ(s.events[5].text, "d.json");
+  EXPECT_EQ(s.events[6].tick, 11);
+}
+
+TEST(Script, RejectsBadLinesNamingTheLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"5 down Q\n", "line 1: unknown key 'Q'"},
+      {"\nx down LEFT\n", "line 2:"},
+      {"5 jump\n", "unknown event 'jump'"},
+      {"time 25:00:00\n", "time needs HH:MM:SS"},
+      {"seed -3\n", "seed needs a whole number"},
+      {"4 dump\n", "dump needs a file name"},
+      {"4 click now\n", "click takes nothing"},
+      {"4 type \xE2\x98\x83\n", "outside Windows-1252"},
+  };
+  for (const auto& [text, expected] : cases) {
+    std::istringstream in(text);
+    Script s;
+    std::string error;
+    EXPECT_FALSE(ParseScript(in, s, error)) << text;
+    EXPECT_NE(error.find(expected), std::string::npos) << error;
+  }
+}
+
+TEST(Runner, TwentyTicksReachTheMainMenu) {
+  const auto dir = TempDir("runner20");
+  const auto r = RunGame("--headless --ticks 20 --dump " + (dir / "d.json").string());
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  const auto d = ReadJson(dir / "d.json");
+  EXPECT_EQ(d["GameMode"], 4);
+  EXPECT_EQ(d["FrameCounter"], 20);
+  EXPECT_TRUE(d["objects"].is_array());
+  EXPECT_TRUE(d["texts"].is_array());
+  EXPECT_TRUE(d["music"].is_array());
+}
+
+TEST(Runner, ScriptDumpsAndShotsLandAfterTheirTick) {
+  const auto dir = TempDir("runnerscript");
+  WriteText(dir / "s.txt", "12 dump " + (dir / "a.json").string() + "\n12 shot " +
+                               (dir / "a.png").string() + "\n");
+  const auto r = RunGame("--headless --ticks 15 --script " + (dir / "s.txt").string() + " --shot 3:" +
+                         (dir / "b.png").string());
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(ReadJson(dir / "a.json")["FrameCounter"], 13);
+  EXPECT_TRUE(std::filesystem::exists(dir / "a.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "b.png"));
+}
+
+TEST(Runner, BadInputGivesOneLineAndExitTwo) {
+  const auto dir = TempDir("runnerbad");
+  WriteText(dir / "bad.txt", "5 down NOPE\n");
+  const std::string cases[] = {
+      "--headless --ticks 5 --script " + (dir / "bad.txt").string(),
+      "--headless --ticks 5 --time 99:00:00",
+      "--headless --ticks 5 --shot nonsense",
+      "--headless --ticks -3",
+      "--headless",
+      "--bogus",
+      "--ticks 5",
+  };
+  for (const std::string& args : cases) {
+    const auto r = RunGame(args);
+    EXPECT_EQ(r.exit_code, 2) << args << "\n" << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << "\n" << r.output;
+  }
+}
+
+TEST(Runner, MissingDataIsOneClearErrorNotACrash) {
+  const auto r =
+      RunCommand(std::string(ZANDROK_EXE) + " --data /nonexistent --headless --ticks 20");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.output.find("font1.bmp"), std::string::npos) << r.output;
+}
+
+}  // namespace
