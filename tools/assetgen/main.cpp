@@ -7,13 +7,30 @@
 
 #include "art.h"
 #include "audio.h"
+#include "audio_render.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Generates the sheets, music and sound effects of Zandrok"};
-  std::string out_dir, sound_source;
+  std::string out_dir, sound_source, contact_dir;
   app.add_option("--out", out_dir, "data folder to write (grafik/, musik/)");
   app.add_option("--sound-source", sound_source, "C++ file to write with the sound effects");
+  app.add_option("--contact-sheet", contact_dir, "folder to write PNG previews of every sheet");
+  // Listening without the game: render one piece or one sound to a WAVE file.
+  std::string render_music, render_sound, wav_file;
+  std::string soundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  app.add_option("--render-music", render_music, "MIDI file to render through FluidSynth");
+  app.add_option("--render-sound", render_sound, "sound effect to write, by name");
+  app.add_option("--wav", wav_file, "WAVE file to write the rendering to");
+  app.add_option("--soundfont", soundfont, "sound font for --render-music");
   CLI11_PARSE(app, argc, argv);
+  if (!render_music.empty() || !render_sound.empty()) {
+    if (wav_file.empty()) {
+      std::fprintf(stderr, "assetgen: --wav OUT.wav is needed to render\n");
+      return 2;
+    }
+    return render_music.empty() ? RenderSoundCommand(render_sound, wav_file)
+                                : RenderMusicCommand(render_music, wav_file, soundfont);
+  }
 
   std::string error;
   if (!out_dir.empty()) {
@@ -21,6 +38,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "assetgen: %s\n", error.c_str());
       return 1;
     }
+  }
+  if (!contact_dir.empty() && !WriteContactSheets(contact_dir, error)) {
+    std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+    return 1;
   }
   if (!sound_source.empty() && !WriteSoundSource(sound_source, error)) {
     std::fprintf(stderr, "assetgen: %s\n", error.c_str());
