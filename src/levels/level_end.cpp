@@ -1,7 +1,97 @@
+// The two checks of every tick of play (level cleared, ship missing) and the
+// typed commands. The level-complete check runs first: when it opens the
+// statistics screen it holds back the ship check of the same tick through
+// RespawnDelay.
 #include "levels/level_end.h"
 
-#include "core/game.h"
+#include <string>
 
-void CheckLevelComplete(Game&) {}
-void CheckShipMissing(Game&) {}
-void CheckTypedCommands(Game& g) { g.KeyIdleTicks += 1; }
+#include "core/game.h"
+#include "levels/level_start.h"
+#include "render/font.h"
+#include "screens/transitions.h"
+#include "world/spawn.h"
+
+namespace {
+
+constexpr char kShieldPrompt[] = "Bitte Schildtaste >>C<< druecken";
+constexpr int kRespawnAfterPlacing = 100;
+constexpr int kIdleTicksBeforeReset = 100;
+
+bool BeatsFifthPlace(const Game& g) {
+  return g.Score > g.HighscoreScores[kHighscorePlaces];
+}
+
+void EmptyCommandBuffers(Game& g) {
+  g.CommandBuffer.clear();
+  g.ArgumentBuffer.clear();
+}
+
+}  // namespace
+
+void CheckLevelComplete(Game& g) {
+  if (g.HostileCount > 0) return;
+  if (g.LevelCompleteDelay > 0) g.LevelCompleteDelay -= 1;
+  if (g.LevelCompleteDelay > 0) return;
+  QueueText(g, 400, 290, kAlignCentre, 2, kShieldPrompt);
+  QueueText(g, 400, 270, kAlignCentre, 4,
+            "L E V E L  " + std::to_string(g.CurrentLevel) + "  K O M P L E T T !");
+  // The level's time and points end when the prompt first shows, not when
+  // the player confirms it.
+  if (!g.LevelEndRecorded) {
+    g.LevelEndTime = g.machine->TimeOfDay();
+    g.LevelEndScore = g.Score;
+    g.LevelEndRecorded = 1;
+  }
+  if (g.ShieldKeyDown) ShowLevelStatistics(g);
+}
+
+void CheckShipMissing(Game& g) {
+  if (g.RespawnDelay > 0) g.RespawnDelay -= 1;
+  if (g.RespawnDelay > 0 || g.PlayerSlot != kNoShip) return;
+  if (g.Lives > 0) {
+    QueueText(g, 400, 300, kAlignCentre, 4, kShieldPrompt);
+    if (g.ShieldKeyDown) {
+      PlacePlayerShip(g, 400, 300);
+      g.RespawnDelay = kRespawnAfterPlacing;
+    }
+    return;
+  }
+  // Game over.
+  QueueText(g, 400, 290, kAlignCentre, 2, kShieldPrompt);
+  if (BeatsFifthPlace(g))
+    QueueText(g, 400, 310, kAlignCentre, 4, "fuer Highscoreeintrag !");
+  else
+    QueueText(g, 400, 310, kAlignCentre, 2, "fuers Hauptmenue");
+  QueueText(g, 400, 270, kAlignCentre, 4, "G A M E   O V E R !");
+  if (g.ShieldKeyDown) {
+    if (BeatsFifthPlace(g))
+      ShowHighscoreEntry(g);
+    else
+      ShowMainMenu(g);
+  }
+}
+
+void CheckTypedCommands(Game& g) {
+  g.KeyIdleTicks += 1;
+  if (g.GameMode != kModePlay) return;
+  // A command counts only when it is all that was typed since the buffers
+  // were last emptied; 101 quiet ticks empty them.
+  if (g.KeyIdleTicks > kIdleTicksBeforeReset) {
+    EmptyCommandBuffers(g);
+    g.CommandTarget = 1;
+  }
+  if (g.CommandBuffer == "P") {
+    EmptyCommandBuffers(g);
+    g.Paused = 1 - g.Paused;
+  }
+  if (g.CommandBuffer == "QXBOOST") {
+    g.CommandTarget = 2;
+    const std::string& a = g.ArgumentBuffer;
+    if (a.size() == 1 && a[0] >= '1' && a[0] <= '8') g.WeaponPower = a[0] - '0';
+  }
+  if (g.CommandBuffer == "QXNEWGAME") {
+    StartLevel(g, g.CurrentLevel);
+    g.CommandBuffer.clear();
+  }
+}

@@ -6,3 +6,7 @@ struct Game;
 void StartLevel(Game& g, int level);
 // Score, lives, power and energy of a fresh game.
 void SetNewGameValues(Game& g);
+
+// The music track (1..5) of a level and a track's length in days.
+int LevelMusicTrack(int level);
+double MusicTrackLengthOf(int track);

@@ -1,6 +1,143 @@
+// The highscore file: records of 24 bytes, record k (1..5) holding place k.
+// Record 0 is never used, so the file is 144 bytes. A record is the score
+// (32-bit signed, little-endian), the name length (0..16), 16 name bytes and
+// 3 bytes of padding.
+//
+// The file never stops the game: a missing file is a first start and leaves
+// the table as it is; a file that cannot be read whole keeps the places that
+// were read and says once on stderr what was wrong. Writing goes to a new
+// file beside the old one which then replaces it, so a failed write never
+// loses the table already on disk.
 #include "persist/highscore_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "core/game.h"
 
-bool ReadHighscores(Game&, const std::string&) { return true; }
-bool WriteHighscores(Game&, const std::string&) { return true; }
+namespace {
+
+constexpr size_t kRecordSize = 24;
+constexpr size_t kNameBytes = 16;
+constexpr size_t kFileSize = kRecordSize * (kHighscorePlaces + 1);
+static_assert(kFileSize == 144);
+
+void Report(const std::string& path, const std::string& what) {
+  std::fprintf(stderr, "zandrok: highscore file %s: %s\n", path.c_str(), what.c_str());
+}
+
+// Reads up to `want` bytes; stops early at the end of the file or at an
+// error, which it leaves in `error` (0 for none).
+size_t ReadUpTo(int fd, unsigned char* buf, size_t want, int& error) {
+  size_t got = 0;
+  error = 0;
+  while (got < want) {
+    const ssize_t n = read(fd, buf + got, want - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+bool WriteAll(int fd, const unsigned char* buf, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = write(fd, buf + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void DecodeRecord(Game& g, int place, const unsigned char* r) {
+  const uint32_t bits = static_cast<uint32_t>(r[0]) | static_cast<uint32_t>(r[1]) << 8 |
+                        static_cast<uint32_t>(r[2]) << 16 | static_cast<uint32_t>(r[3]) << 24;
+  g.HighscoreScores[place] = static_cast<int32_t>(bits);
+  size_t length = r[4];
+  if (length > kNameBytes) length = kNameBytes;  // never past the name field
+  g.HighscoreNames[place].assign(reinterpret_cast<const char*>(r + 5), length);
+}
+
+void EncodeRecord(const Game& g, int place, unsigned char* r) {
+  const uint32_t bits = static_cast<uint32_t>(g.HighscoreScores[place]);
+  for (int b = 0; b < 4; ++b) r[b] = static_cast<unsigned char>(bits >> (8 * b));
+  const std::string& name = g.HighscoreNames[place];
+  const size_t length = name.size() < kNameBytes ? name.size() : kNameBytes;
+  r[4] = static_cast<unsigned char>(length);
+  std::memcpy(r + 5, name.data(), length);
+}
+
+// Makes a rename in `path`'s folder durable; a failure here is not worth a word.
+void SyncFolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+bool ReadHighscores(Game& g, const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) {
+    if (errno == ENOENT) return true;  // first start: the table stays as it is
+    Report(path, std::string("cannot open it: ") + std::strerror(errno));
+    return false;
+  }
+  std::array<unsigned char, kFileSize> data{};
+  int read_error = 0;
+  const size_t got = ReadUpTo(fd, data.data(), data.size(), read_error);
+  close(fd);
+  int place = 1;
+  for (; place <= kHighscorePlaces && (place + 1) * kRecordSize <= got; ++place)
+    DecodeRecord(g, place, data.data() + place * kRecordSize);
+  if (place > kHighscorePlaces) return true;
+  const std::string kept = "; places " + std::to_string(place) + " to 5 keep their scores";
+  if (read_error != 0)
+    Report(path, std::string("cannot read it: ") + std::strerror(read_error) + kept);
+  else
+    Report(path, "only " + std::to_string(got) + " of 144 bytes" + kept);
+  return false;
+}
+
+bool WriteHighscores(Game& g, const std::string& path) {
+  std::array<unsigned char, kFileSize> data{};
+  for (int place = 1; place <= kHighscorePlaces; ++place)
+    EncodeRecord(g, place, data.data() + place * kRecordSize);
+
+  const std::string temp = path + ".tmp";
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) {
+    Report(path, std::string("cannot write it: ") + std::strerror(errno) + "; playing on");
+    return false;
+  }
+  bool ok = WriteAll(fd, data.data(), data.size()) && fsync(fd) == 0;
+  int error = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    unlink(temp.c_str());
+    Report(path, std::string("cannot write it: ") + std::strerror(error) +
+                     "; the old table stays, playing on");
+    return false;
+  }
+  SyncFolderOf(path);
+  return true;
+}

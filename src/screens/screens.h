@@ -1,6 +1,8 @@
 // The handlers of the screen modes, run by the frame tick.
 #pragma once
 
+#include <string>
+
 struct Game;
 
 void MainMenuTick(Game& g);
@@ -13,3 +15,5 @@ void StatisticsTick(Game& g);
 
 // The level a code unlocks, 2..25, or 0 when it is no code.
 int LevelForCode(int code);
+// A level time (a day fraction) as hours, minutes and seconds, "00:02:59".
+std::string FormatLevelTime(double days);

@@ -1,0 +1,73 @@
+// The highscore list and the name entry. The entry screen puts the new score
+// into its place in its first tick (with the name "-"); typing the name and
+// confirming it with Enter is the text entry's part.
+#include <array>
+#include <string>
+
+#include "core/game.h"
+#include "render/font.h"
+#include "screens/menu.h"
+#include "screens/screens.h"
+#include "screens/transitions.h"
+
+namespace {
+
+constexpr std::array<MenuItem, 1> kEndItem = {{{"Ende", 500}}};
+
+// The best place whose score is strictly lower than Score, 0 when none: an
+// equal score goes below the one already there.
+int FindPlace(const Game& g) {
+  int p = 0;
+  for (int k = kHighscorePlaces; k >= 1; --k)
+    if (g.Score > g.HighscoreScores[k]) p = k;
+  return p;
+}
+
+void InsertScore(Game& g) {
+  const int p = FindPlace(g);
+  if (p >= 1) {
+    for (int k = kHighscorePlaces - 1; k >= p; --k) {
+      g.HighscoreScores[k + 1] = g.HighscoreScores[k];
+      g.HighscoreNames[k + 1] = g.HighscoreNames[k];
+    }
+    g.HighscoreScores[p] = g.Score;
+    g.HighscoreNames[p] = "-";
+    g.HighscoreEntered = 1;
+  }
+  g.HighscorePlace = p;
+}
+
+}  // namespace
+
+void HighscoreListTick(Game& g) {
+  BeginMenu(g, 1);
+  QueueText(g, 400, 340, kAlignCentre, 4, "Highscore");
+  for (int i = 1; i <= kHighscorePlaces; ++i)
+    QueueText(g, 400, 360 + 20 * i, kAlignCentre, 2,
+              std::to_string(i) + ". " + g.HighscoreNames[i] + "..." +
+                  std::to_string(g.HighscoreScores[i]));
+  g.MenuCursor = 1;
+  TakeClick(g);
+  DrawMenuItems(g, kEndItem);
+  if (g.MenuChoice == 1) ShowMainMenu(g);
+}
+
+void HighscoreEntryTick(Game& g) {
+  BeginMenu(g, 1);
+  QueueText(g, 400, 340, kAlignCentre, 4, "Highscoreeintrag");
+  g.MenuCursor = 1;
+  TakeClick(g);  // the choice is not acted on here: only Enter typed ends the entry
+  DrawMenuItems(g, kEndItem);
+  if (!g.HighscoreEntered) InsertScore(g);
+  for (int i = 1; i <= kHighscorePlaces; ++i) {
+    const int y = 350 + 20 * i;
+    if (i != g.HighscorePlace) {
+      QueueText(g, 400, y, kAlignCentre, 2,
+                g.HighscoreNames[i] + " " + std::to_string(g.HighscoreScores[i]));
+      continue;
+    }
+    const std::string name = g.NameBuffer.empty() ? "-" : g.NameBuffer;
+    QueueText(g, 400, y, kAlignCentre, 4, name + " " + std::to_string(g.Score));
+    QueueText(g, 400, y, kAlignCentre, 4, "<                 >");
+  }
+}

@@ -1,0 +1,28 @@
+#include "screens/menu.h"
+
+#include <string>
+
+#include "core/game.h"
+#include "render/font.h"
+#include "shell/sound.h"
+
+void BeginMenu(Game& g, int items) {
+  if (g.MenuCursor < 1) g.MenuCursor = 1;
+  if (g.MenuCursor > items) g.MenuCursor = items;
+  if (g.MenuCursor != g.MenuCursorShown) RequestSoundKeepPan(g, kSlotMenuMove);
+  g.MenuCursorShown = g.MenuCursor;
+}
+
+void TakeClick(Game& g) {
+  if (g.ClickFlag) g.MenuChoice = g.MenuCursor;
+}
+
+void DrawMenuItems(Game& g, std::span<const MenuItem> items) {
+  for (size_t k = 0; k < items.size(); ++k) {
+    const MenuItem& item = items[k];
+    if (static_cast<int>(k) + 1 == g.MenuCursor)
+      QueueText(g, 400, item.y, kAlignCentre, 4, std::string("~") + item.text + "~");
+    else
+      QueueText(g, 400, item.y, kAlignCentre, 2, item.text);
+  }
+}
