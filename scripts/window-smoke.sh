@@ -3,38 +3,39 @@
 # start-up tick (the main menu is on screen), and quit cleanly on a signal.
 set -euo pipefail
 game=${1:?usage: window-smoke.sh path/to/zandrok}
+if [ "${2:-}" != "--inside-x" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$game" --inside-x
+fi
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-run_in_x() {
-  cd "$work"
-  SDL_AUDIODRIVER=dummy "$game" --windowed >"$work/game.log" 2>&1 &
-  pid=$!
-  # Wait for the window to appear, then give it focus and a moment to draw.
-  for _ in $(seq 1 100); do
-    win=$(xdotool search --name '^Zandrok$' 2>/dev/null | head -n1 || true)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  if [ -z "${win:-}" ]; then
-    echo "window-smoke: no game window appeared"; cat "$work/game.log"; kill "$pid" 2>/dev/null; exit 1
-  fi
-  xdotool windowfocus --sync "$win" 2>/dev/null || true
-  sleep 2
-  import -window root "$work/shot.png"
-  # The menu is drawn once the start-up tick has run: more than a few colours.
-  colours=$(convert "$work/shot.png" -format '%k' info:)
-  kill -TERM "$pid"
-  status=0
-  wait "$pid" || status=$?
-  if [ "$status" -ne 0 ]; then
-    echo "window-smoke: game exited with $status after SIGTERM"; cat "$work/game.log"; exit 1
-  fi
-  if [ "$colours" -lt 16 ]; then
-    echo "window-smoke: the screen shows only $colours colours; the menu was not drawn"; exit 1
-  fi
-  echo "window-smoke: ok ($colours colours on screen, clean exit)"
-}
-export -f run_in_x
-export game work
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c run_in_x
+cd "$work"
+SDL_AUDIODRIVER=dummy "$game" --windowed >"$work/game.log" 2>&1 &
+pid=$!
+# Wait for the window to appear, then give it focus and a moment to draw.
+win=""
+for _ in $(seq 1 100); do
+  win=$(xdotool search --name '^Zandrok$' 2>/dev/null | head -n1 || true)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+if [ -z "$win" ]; then
+  echo "window-smoke: no game window appeared"; cat "$work/game.log"; kill "$pid" 2>/dev/null; exit 1
+fi
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+sleep 2
+import -window root "$work/shot.png"
+[ -n "${SMOKE_SHOT:-}" ] && cp "$work/shot.png" "$SMOKE_SHOT"
+# The menu is drawn once the start-up tick has run: more than a few colours.
+colours=$(convert "$work/shot.png" -format '%k' info:)
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "window-smoke: game exited with $status after SIGTERM"; cat "$work/game.log"; exit 1
+fi
+if [ "$colours" -lt 16 ]; then
+  echo "window-smoke: the screen shows only $colours colours; the menu was not drawn"
+  cat "$work/game.log"; exit 1
+fi
+echo "window-smoke: ok ($colours colours on screen, clean exit)"
