@@ -1,6 +1,7 @@
 // Sound effects on SDL_mixer and music through one FluidSynth synthesizer.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,3 +19,48 @@ std::unique_ptr<MusicDevice> OpenSdlMusic(const std::string& data_dir, const std
 
 // Closes the mixer and the audio subsystem (after the devices are gone).
 void CloseSdlAudio();
+
+// ---- Parts of the devices that work without an audio device (tests, tools) ----
+
+// Linear gains of the left and right channel for a pan and a volume in
+// hundredths of a decibel (gain = 10^(cB/2000)): the volume lowers both
+// channels, a pan lowers the opposite channel by its size (pan -300: the right
+// channel 3 dB quieter). Volume is clamped to -10000..0, pan to -10000..10000.
+struct StereoGains {
+  double left, right;
+};
+StereoGains GainsForPanVolume(int pan, int volume);
+
+// The music engine behind the music device: one FluidSynth synthesizer whose
+// sound font is loaded once, playing one MIDI file at a time, rendered on
+// demand (by the mixer's music hook, or offline). Play, Stop and Render may
+// be called from different threads.
+class MidiSynth {
+ public:
+  // Null and a one-line reason when the sound font cannot be loaded.
+  static std::unique_ptr<MidiSynth> Open(const std::string& soundfont, int rate,
+                                         std::string& message);
+  ~MidiSynth();
+  // Stops what plays and starts the file once from its beginning. False, and
+  // silence, when the file cannot be opened as MIDI.
+  bool Play(const std::string& file);
+  // Stops the file and silences every note at once.
+  void Stop();
+  bool Playing();
+  // Jumps the playing file to a MIDI tick (effective from the next block).
+  bool Seek(int tick);
+  // Renders interleaved 16-bit stereo frames.
+  void Render(int16_t* stereo, int frames);
+
+  struct Impl;
+
+ private:
+  explicit MidiSynth(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Mixer channels allocated, and how many of them play now.
+int SdlMixerChannels();
+int SdlMixerChannelsPlaying();
+// The SDL audio driver in use ("pulseaudio", "alsa", "dummy"...), or "none".
+std::string SdlAudioDriverName();
