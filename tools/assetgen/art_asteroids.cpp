@@ -65,7 +65,8 @@ Shape MakeShape(int kind, const Rect& cell) {
   s.seed = 1000u + kind * 77u;
   s.radius = std::min(cell.w, cell.h) / 2.0 - 0.6;
   const Material m = MaterialOf(kind);
-  const double rough = m == Material::Lava && kind != 18 ? 0.34 : (m == Material::Ice ? 0.22 : 0.2);
+  const double rough =
+      kind == 18 ? 0.1 : (m == Material::Lava ? 0.34 : (m == Material::Ice ? 0.22 : 0.2));
   s.outline.resize(720);
   double lo = 1e9, hi = -1e9;
   for (int i = 0; i < 720; ++i) {
@@ -100,7 +101,7 @@ Shape MakeShape(int kind, const Rect& cell) {
   for (int i = 0; i < count; ++i) {
     const double a = rng.Range(0, 2 * kPi), d = std::sqrt(rng.Uniform()) * 0.75;
     s.craters.push_back(
-        {std::cos(a) * d, std::sin(a) * d, rng.Range(0.1, 0.3), rng.Range(0.08, 0.16)});
+        {std::cos(a) * d, std::sin(a) * d, rng.Range(0.08, 0.24), rng.Range(0.05, 0.1)});
   }
   return s;
 }
@@ -109,8 +110,10 @@ Shape MakeShape(int kind, const Rect& cell) {
 double Height(const Shape& s, Material m, double x, double y) {
   const double rho = std::hypot(x, y);
   const double edge = s.OutlineAt(std::atan2(y, x));
+  // A sphere, squeezed towards the bumpy outline near the rim.
   const double t = std::min(rho / edge, 1.0);
-  double h = std::sqrt(std::max(0.0, 1 - t * t)) * 0.9;
+  double h =
+      std::sqrt(std::max(0.0, 1 - t * t)) * 0.45 + std::sqrt(std::max(0.0, 1 - rho * rho)) * 0.45;
   if (m == Material::Ice) return h;  // facets are added to the normal instead
   const double scale = m == Material::Lava ? 3.5 : 2.8;
   h += Fbm(x * scale, y * scale, s.seed + 5, 4) * 0.07;
@@ -242,8 +245,8 @@ void RenderAsteroid(Canvas& c, int kind, int frame, const Shape& s) {
           albedo = Mix(Hex(0x2a2228), Hex(0x5a4a4c), Clamp01(0.5 + n1));
           shine = 0.1;
           const double crack = Ridged(ox * 2.2 + 3, oy * 2.2, s.seed + 31, 4);
-          const double glow = SmoothStep(0.72 - 0.08 * pulse, 0.92, crack);
-          const double heat = 0.55 + 0.45 * pulse;
+          const double glow = SmoothStep(0.74 - 0.12 * pulse, 0.93, crack);
+          const double heat = 0.3 + 0.9 * pulse;
           emit = Scale(Mix(Hex(0xff3a00), Hex(0xffe070), glow * pulse), glow * heat * 1.3);
           break;
         }

@@ -24,13 +24,13 @@ void RenderBackground(Sheet& s, const NebulaStyle& st) {
       const double m = Fbm(u * 4.5 - warp, v * 4.5 + warp, st.seed + 7, 5);
       const double dx = u - st.cx, dy = v - st.cy * 0.75;
       const double focus = std::exp(-(dx * dx + dy * dy) * 4.0);
-      const double cloud = Clamp01((n * 0.5 + 0.5) * 1.3 - 0.35) * (0.35 + 0.75 * focus);
-      const double wisps = std::pow(Clamp01(m * 0.5 + 0.5), 3.0) * focus;
-      const double dust = SmoothStep(0.15, 0.6, Fbm(u * 6, v * 6, st.seed + 9, 4)) * 0.7;
+      const double cloud = Clamp01((n * 0.5 + 0.5) * 1.4 - 0.3) * (0.3 + 0.9 * focus);
+      const double wisps = std::pow(Clamp01(m * 0.5 + 0.55), 2.5) * (0.2 + focus);
+      const double dust = SmoothStep(0.1, 0.5, Fbm(u * 5, v * 5, st.seed + 9, 5)) * 0.8;
       Rgb c = st.deep;
-      c = Mix(c, st.glow_a, cloud * 0.55);
-      c = Mix(c, st.glow_b, wisps * 0.5);
-      c = Mix(c, st.dust, dust * cloud);
+      c = Mix(c, st.glow_a, cloud * 0.7);
+      c = Mix(c, st.glow_b, Clamp01(wisps * cloud * 1.6) * 0.7);
+      c = Mix(c, st.dust, dust * Clamp01(cloud * 1.5));
       s.Set(x, y, static_cast<int>(c.r * 255), static_cast<int>(c.g * 255),
             static_cast<int>(c.b * 255));
     }
@@ -280,7 +280,7 @@ void RenderGauges(Sheet& s) {
   for (const Bar& b : bars) {
     Canvas c(87, b.height);
     cairo_t* cr = c.cr();
-    cairo_rectangle(cr, 0, 3, 86, b.height - 6);
+    cairo_rectangle(cr, 0, 3, 87, b.height - 6);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 3, 0, b.height - 3);
     Stop(p, 0, b.light);
     Stop(p, 0.35, b.mid);

@@ -135,7 +135,7 @@ void DrawMine(cairo_t* cr, int p) {
 // The exhaust flame, frame 1 (fresh, hot and large) to 15 (a fading ember).
 void DrawFlame(cairo_t* cr, int f) {
   const double t = (f - 1) / 14.0;
-  const double r = 6.2 - 3.6 * t;
+  const double r = 6.4 - 2.4 * t;
   Glow(cr, 0, 0, r, Mix(Hex(0x4aa8ff), Hex(0x2a3c9a), t), 1.0 - 0.35 * t);
   Glow(cr, 0, 0, r * 0.55, Mix(Hex(0xffffff), Hex(0x6a80e0), t), 1.0 - 0.3 * t);
 }
