@@ -105,9 +105,9 @@ void CopyPlain(Surface& dst, int x, int y, const Surface& src, const SrcRect& r,
       std::memcpy(to, from, static_cast<size_t>(w) * 2);
       continue;
     }
+    // Written as a select so the compiler can vectorise it.
     const uint16_t key = src.key_pixel;
-    for (int i = 0; i < w; ++i)
-      if (from[i] != key) to[i] = from[i];
+    for (int i = 0; i < w; ++i) to[i] = from[i] != key ? from[i] : to[i];
   }
 }
 
