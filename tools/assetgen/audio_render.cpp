@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "audio_wave.h"
@@ -45,6 +46,11 @@ bool RenderMidi(const std::string& midi_file, const std::string& soundfont, int 
       fluid_synth_write_s16(synth, kBlock, block, 0, 2, block, 1, 2);
       stereo.insert(stereo.end(), block, block + 2 * kBlock);
     }
+    // The player reports the end only when its last voices have died away,
+    // seconds after they fell silent: drop that inaudible stretch.
+    size_t end = stereo.size();
+    while (end > 0 && std::abs(stereo[end - 1]) < 4) --end;
+    stereo.resize(std::min(stereo.size(), (end + 1) / 2 * 2 + 2 * static_cast<size_t>(rate / 20)));
     ok = true;
   }
   if (player) delete_fluid_player(player);
