@@ -4,7 +4,9 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "core/cp1252.h"
 #include "platform/surface_sdl.h"
@@ -13,13 +15,37 @@ struct SdlMachine::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  std::vector<SDL_GameController*> controllers;
 };
+
+namespace {
+
+// Controller buttons that stand for keys of the snapshot.
+struct PadButton {
+  SDL_GameControllerButton button;
+  Key key;
+};
+constexpr std::array<PadButton, 8> kPadButtons = {{
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+    {SDL_CONTROLLER_BUTTON_A, Key::X},  // fire
+    {SDL_CONTROLLER_BUTTON_B, Key::C},  // shield
+    {SDL_CONTROLLER_BUTTON_START, Key::Enter},
+    {SDL_CONTROLLER_BUTTON_BACK, Key::Escape},
+}};
+constexpr Sint16 kStickDeadZone = 16000;
+
+}  // namespace
 
 std::unique_ptr<SdlMachine> SdlMachine::Open(const WindowOptions& options, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display available (") + SDL_GetError() + ")";
     return nullptr;
   }
+  // Controllers are a comfort: without the subsystem the keyboard still works.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   std::unique_ptr<SdlMachine> m(new SdlMachine);
   m->impl_ = std::make_unique<Impl>();
   m->sound_ = std::make_unique<SilentSound>();
@@ -27,8 +53,9 @@ std::unique_ptr<SdlMachine> SdlMachine::Open(const WindowOptions& options, std::
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  const int scale = options.scale < 1 ? 1 : options.scale;
   m->impl_->window = SDL_CreateWindow("Zandrok", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      800, 600, flags);
+                                      800 * scale, 600 * scale, flags);
   if (!m->impl_->window) {
     error = std::string("cannot open the game window (") + SDL_GetError() + ")";
     return nullptr;
@@ -40,6 +67,7 @@ std::unique_ptr<SdlMachine> SdlMachine::Open(const WindowOptions& options, std::
     return nullptr;
   }
   SDL_RenderSetLogicalSize(m->impl_->renderer, 800, 600);
+  if (options.integer_scale) SDL_RenderSetIntegerScale(m->impl_->renderer, SDL_TRUE);
   m->impl_->texture = SDL_CreateTexture(m->impl_->renderer, SDL_PIXELFORMAT_RGB565,
                                         SDL_TEXTUREACCESS_STREAMING, 800, 600);
   if (!m->impl_->texture) {
@@ -55,9 +83,11 @@ SdlMachine::~SdlMachine() {
   ReleaseAudio();
   if (!impl_) return;
   if (text_started_) SDL_StopTextInput();
+  for (SDL_GameController* c : impl_->controllers) SDL_GameControllerClose(c);
   if (impl_->texture) SDL_DestroyTexture(impl_->texture);
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -80,6 +110,17 @@ KeySnapshot SdlMachine::ReadKeys() {
   k.Set(Key::C, held(SDLK_c));
   k.Set(Key::X, held(SDLK_x));
   k.Set(Key::Space, held(SDLK_SPACE));
+  // Controllers add to the keyboard: D-pad and left stick as the arrows.
+  for (SDL_GameController* c : impl_->controllers) {
+    for (const PadButton& b : kPadButtons)
+      if (SDL_GameControllerGetButton(c, b.button)) k.Set(b.key, true);
+    const Sint16 x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+    const Sint16 y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+    if (x < -kStickDeadZone) k.Set(Key::Left, true);
+    if (x > kStickDeadZone) k.Set(Key::Right, true);
+    if (y < -kStickDeadZone) k.Set(Key::Up, true);
+    if (y > kStickDeadZone) k.Set(Key::Down, true);
+  }
   return k;
 }
 
@@ -132,11 +173,35 @@ void SdlMachine::Handle(const void* raw, const WindowEvents& events) {
         for (char c : bytes) events.typed(static_cast<uint8_t>(c));
       break;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+      AddController(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      RemoveController(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      // The pause is a typed command, which a controller cannot type: its
+      // Guide and Y buttons type "P" instead.
+      if ((e.cbutton.button == SDL_CONTROLLER_BUTTON_GUIDE ||
+           e.cbutton.button == SDL_CONTROLLER_BUTTON_Y) &&
+          events.typed && text_started_)
+        events.typed('P');
+      break;
     case SDL_KEYDOWN: {
+      const SDL_Keycode sym = e.key.keysym.sym;
+      const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+      if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+        if (!e.key.repeat) ToggleFullscreen();
+        break;
+      }
+      if (sym == SDLK_F12) {
+        if (!e.key.repeat) SaveScreenshot(events.back_buffer);
+        break;
+      }
       // Control characters do not come as text: Backspace, Enter and Escape
       // are delivered here, key repeats included.
       uint8_t c = 0;
-      switch (e.key.keysym.sym) {
+      switch (sym) {
         case SDLK_BACKSPACE: c = 8; break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: c = 13; break;
@@ -148,6 +213,48 @@ void SdlMachine::Handle(const void* raw, const WindowEvents& events) {
     }
     default:
       break;
+  }
+}
+
+void SdlMachine::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlMachine::SaveScreenshot(const Surface* back_buffer) {
+  if (!back_buffer) return;
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char name[64];
+  std::strftime(name, sizeof name, "zandrok-%Y%m%d-%H%M%S.png", &local);
+  std::string error;
+  if (SaveSurfacePng(*back_buffer, name, error))
+    std::fprintf(stderr, "zandrok: screenshot %s\n", name);
+  else
+    std::fprintf(stderr, "zandrok: %s\n", error.c_str());
+}
+
+void SdlMachine::AddController(int device_index) {
+  if (!SDL_IsGameController(device_index)) return;
+  SDL_GameController* c = SDL_GameControllerOpen(device_index);
+  if (!c) return;
+  // A device can be announced twice (at start-up and as added); keep one handle.
+  for (SDL_GameController* known : impl_->controllers)
+    if (known == c) {
+      SDL_GameControllerClose(c);
+      return;
+    }
+  impl_->controllers.push_back(c);
+}
+
+void SdlMachine::RemoveController(int instance_id) {
+  auto& list = impl_->controllers;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(list[i])) != instance_id) continue;
+    SDL_GameControllerClose(list[i]);
+    list.erase(list.begin() + static_cast<long>(i));
+    return;
   }
 }
 

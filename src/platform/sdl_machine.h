@@ -11,6 +11,8 @@
 
 struct WindowOptions {
   bool fullscreen = true;
+  int scale = 1;               // window size in multiples of 800x600
+  bool integer_scale = false;  // sharp pixels: scale by whole multiples only
 };
 
 // What the window reports between ticks.
@@ -18,6 +20,8 @@ struct WindowEvents {
   std::function<void(uint8_t)> typed;  // a Windows-1252 character
   std::function<void()> clicked;
   std::function<void()> closed;
+  // The picture that the screenshot key (F12) saves.
+  const Surface* back_buffer = nullptr;
 };
 
 class SdlMachine : public Machine {
@@ -51,6 +55,10 @@ class SdlMachine : public Machine {
  private:
   SdlMachine() = default;
   void Handle(const void* event, const WindowEvents& events);
+  void ToggleFullscreen();
+  void SaveScreenshot(const Surface* back_buffer);
+  void AddController(int device_index);
+  void RemoveController(int instance_id);
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

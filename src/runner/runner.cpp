@@ -1,6 +1,5 @@
 #include "runner/runner.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -9,7 +8,7 @@
 #include "platform/headless_machine.h"
 #include "runner/dump.h"
 #include "shell/frame_tick.h"
-#include "shell/text_entry.h"
+#include "runner/script_player.h"
 
 namespace {
 
@@ -35,39 +34,15 @@ RunnerResult RunHeadless(const RunnerOptions& options) {
   g.RecordTexts = true;
   if (!options.data_dir.empty()) g.DataDir = options.data_dir;
 
-  // Events in tick order; the script's own order breaks ties.
   std::vector<ScriptEvent> events = options.script.events;
   for (const auto& [tick, file] : options.shots)
     events.push_back({tick, ScriptEvent::Type::Shot, Key::Space, file});
-  std::stable_sort(events.begin(), events.end(),
-                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.tick < b.tick; });
+  ScriptPlayer player(std::move(events));
+  long ticks = options.ticks;
+  if (const auto end = ScriptEnd(options.script); end && *end < ticks) ticks = *end;
 
-  size_t next = 0;
-  std::vector<const ScriptEvent*> after;
-  for (long tick = 0; tick < options.ticks; ++tick) {
-    after.clear();
-    for (; next < events.size() && events[next].tick == tick; ++next) {
-      const ScriptEvent& e = events[next];
-      switch (e.type) {
-        case ScriptEvent::Type::Down:
-          machine->held.Set(e.key, true);
-          break;
-        case ScriptEvent::Type::Up:
-          machine->held.Set(e.key, false);
-          break;
-        case ScriptEvent::Type::Typed:
-          if (g.KeyboardFocus)
-            for (char c : e.text) DXDraw1KeyPress(g, static_cast<uint8_t>(c));
-          break;
-        case ScriptEvent::Type::Click:
-          DXDraw1Click(g);
-          break;
-        case ScriptEvent::Type::Dump:
-        case ScriptEvent::Type::Shot:
-          after.push_back(&e);
-          break;
-      }
-    }
+  for (long tick = 0; tick < ticks; ++tick) {
+    const std::vector<const ScriptEvent*> after = player.Before(tick, g, machine->held);
     if (options.warp > 0 && tick == kFirstTickAfterStartup) {
       SetNewGameValues(g);
       StartLevel(g, options.warp);

@@ -141,6 +141,9 @@ bool ParseScript(std::istream& in, Script& script, std::string& error) {
     } else if (verb == "click") {
       e.type = ScriptEvent::Type::Click;
       if (!Trim(rest).empty()) return fail("click takes nothing after it");
+    } else if (verb == "end") {
+      e.type = ScriptEvent::Type::End;
+      if (!Trim(rest).empty()) return fail("end takes nothing after it");
     } else if (verb == "dump" || verb == "shot") {
       e.type = verb == "dump" ? ScriptEvent::Type::Dump : ScriptEvent::Type::Shot;
       e.text = Trim(rest);
@@ -151,6 +154,13 @@ bool ParseScript(std::istream& in, Script& script, std::string& error) {
     script.events.push_back(std::move(e));
   }
   return true;
+}
+
+std::optional<long> ScriptEnd(const Script& script) {
+  std::optional<long> end;
+  for (const ScriptEvent& e : script.events)
+    if (e.type == ScriptEvent::Type::End && (!end || e.tick < *end)) end = e.tick;
+  return end;
 }
 
 std::string FormatEvent(const ScriptEvent& e) {
@@ -166,6 +176,8 @@ std::string FormatEvent(const ScriptEvent& e) {
       return line + "dump " + e.text;
     case ScriptEvent::Type::Shot:
       return line + "shot " + e.text;
+    case ScriptEvent::Type::End:
+      return line + "end";
     case ScriptEvent::Type::Typed:
       break;
   }

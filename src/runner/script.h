@@ -10,7 +10,7 @@
 #include "platform/machine.h"
 
 struct ScriptEvent {
-  enum class Type { Down, Up, Typed, Click, Dump, Shot };
+  enum class Type { Down, Up, Typed, Click, Dump, Shot, End };
   long tick = 0;
   Type type = Type::Click;
   Key key = Key::Space;
@@ -23,6 +23,8 @@ struct Script {
   std::vector<ScriptEvent> events;
 };
 
+// The tick before which a script's "T end" stops the run, if it has one.
+std::optional<long> ScriptEnd(const Script& script);
 // Parses a whole script. On error returns false and a one-line message that
 // names the line ("script line 3: unknown key 'Q'").
 bool ParseScript(std::istream& in, Script& script, std::string& error);

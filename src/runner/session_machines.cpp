@@ -1,0 +1,69 @@
+#include "runner/session_machines.h"
+
+#include <cmath>
+
+#include "runner/script.h"
+
+double TickClock::Now() const {
+  const double t = start_ + static_cast<double>(ticks_) * 0.01 / 86400.0;
+  return t - std::floor(t);
+}
+
+RecordingMachine::RecordingMachine(Machine& inner, double start, uint64_t seed,
+                                   const std::string& path, std::string& error)
+    : ForwardingMachine(inner, start) {
+  file_ = std::fopen(path.c_str(), "w");
+  if (!file_) {
+    error = "cannot write the recording " + path;
+    return;
+  }
+  const long secs = std::lround(start * 86400.0);
+  std::fprintf(file_, "# Zandrok session\nseed %llu\ntime %02ld:%02ld:%02ld\n",
+               static_cast<unsigned long long>(seed), secs / 3600, secs / 60 % 60, secs % 60);
+}
+
+RecordingMachine::~RecordingMachine() {
+  if (file_) std::fclose(file_);
+}
+
+void RecordingMachine::BeginTick(long tick) {
+  FlushTyped();
+  const KeySnapshot now = inner_.ReadKeys();
+  for (int k = 0; k < kKeyCount; ++k) {
+    if (now.down[k] == sample_.down[k]) continue;
+    ScriptEvent e;
+    e.tick = tick;
+    e.type = now.down[k] ? ScriptEvent::Type::Down : ScriptEvent::Type::Up;
+    e.key = static_cast<Key>(k);
+    if (file_) std::fprintf(file_, "%s\n", FormatEvent(e).c_str());
+  }
+  sample_ = now;
+}
+
+void RecordingMachine::Typed(long tick, uint8_t c) {
+  if (tick != typed_tick_) FlushTyped();
+  typed_tick_ = tick;
+  typed_ += static_cast<char>(c);
+}
+
+void RecordingMachine::Clicked(long tick) {
+  FlushTyped();
+  if (file_) std::fprintf(file_, "%ld click\n", tick);
+}
+
+void RecordingMachine::FlushTyped() {
+  if (typed_.empty()) return;
+  ScriptEvent e;
+  e.tick = typed_tick_;
+  e.type = ScriptEvent::Type::Typed;
+  e.text = typed_;
+  if (file_) std::fprintf(file_, "%s\n", FormatEvent(e).c_str());
+  typed_.clear();
+}
+
+void RecordingMachine::Finish(long tick) {
+  FlushTyped();
+  if (!file_) return;
+  std::fprintf(file_, "%ld end\n", tick);
+  std::fflush(file_);
+}

@@ -1,0 +1,70 @@
+// Machines for recorded and replayed sessions in a window. Both run the
+// game's clock at exactly 10 ms per tick from a whole second, as the headless
+// runner does, so a recording replays to the very same state anywhere.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "platform/machine.h"
+
+class TickClock {
+ public:
+  explicit TickClock(double start) : start_(start) {}
+  double Now() const;
+  void Advance() { ticks_ += 1; }
+  double Start() const { return start_; }
+
+ private:
+  double start_;
+  long ticks_ = 0;
+};
+
+// Everything but keys and clock goes to the real machine.
+class ForwardingMachine : public Machine {
+ protected:
+  Machine& inner_;
+
+ public:
+  ForwardingMachine(Machine& inner, double start) : inner_(inner), clock(start) {}
+  double TimeOfDay() override { return clock.Now(); }
+  void Present(const Surface& b) override { inner_.Present(b); }
+  void FocusAndHideCursor() override { inner_.FocusAndHideCursor(); }
+  SoundDevice& Sound() override { return inner_.Sound(); }
+  MusicDevice& Music() override { return inner_.Music(); }
+  TickClock clock;
+};
+
+// Replay: the held keys come from the script.
+class ScriptedMachine : public ForwardingMachine {
+ public:
+  using ForwardingMachine::ForwardingMachine;
+  KeySnapshot ReadKeys() override { return held; }
+  KeySnapshot held;
+};
+
+// Recording: the real keys, sampled once per tick, and every input written
+// to a script as it happens.
+class RecordingMachine : public ForwardingMachine {
+ public:
+  RecordingMachine(Machine& inner, double start, uint64_t seed, const std::string& path,
+                   std::string& error);
+  ~RecordingMachine() override;
+  bool ok() const { return file_ != nullptr; }
+
+  // Called before tick `tick` runs.
+  void BeginTick(long tick);
+  KeySnapshot ReadKeys() override { return sample_; }
+  // Between ticks: a typed character or a click, seen by tick `tick`.
+  void Typed(long tick, uint8_t c);
+  void Clicked(long tick);
+  // The session ended before tick `tick`.
+  void Finish(long tick);
+
+ private:
+  void FlushTyped();
+  FILE* file_ = nullptr;
+  KeySnapshot sample_;
+  std::string typed_;
+  long typed_tick_ = -1;
+};
