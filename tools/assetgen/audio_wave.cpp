@@ -366,26 +366,28 @@ std::vector<uint8_t> WaveFile(int channels, int rate, const std::vector<int16_t>
 
 std::vector<int16_t> SynthesizeSound(int index) {
   const SoundFormat& f = kSoundFormats.at(index);
-  // Peaks: explosions near full scale; the sounds that repeat while a key is
-  // held (shield every 80 ms, thrust every 40 ms) overlap in two or three
-  // copies and are made quieter so that the sum stays clean.
+  // Peaks: every sound leaves headroom, because the mixer adds the music and
+  // other sounds on top (a menu select starts an explosion together with the
+  // level jingle and music). The saturated explosions are still the loudest
+  // by far. The sounds that repeat while a key is held (shield every 80 ms,
+  // thrust every 40 ms) overlap in two or three copies and are quieter still.
   switch (index) {
     case 0:  // explgr: the large explosion, deep and punchy
-      return Finish(Saturate(Explosion(f, {101, 1800, 140, 0.22, 110, 1.2, 0.8, 60, 0}), 3.0), 0.89,
+      return Finish(Saturate(Explosion(f, {101, 1800, 140, 0.22, 110, 1.2, 0.8, 60, 0}), 3.0), 0.6,
                     0.001, 0.03, f.rate);
     case 1:  // explkl: small explosion
-      return Finish(Saturate(Explosion(f, {202, 3200, 380, 0.2, 150, 0.5, 0.3, 40, 0}), 3.0), 0.85,
+      return Finish(Saturate(Explosion(f, {202, 3200, 380, 0.2, 150, 0.5, 0.3, 40, 0}), 3.0), 0.56,
                     0.001, 0.04, f.rate);
     case 2:  // explkl2: small explosion, a darker variant with more debris
       return Finish(Saturate(Explosion(f, {303, 2400, 300, 0.22, 130, 0.6, 0.35, 80, 0}), 3.0),
-                    0.85, 0.001, 0.04, f.rate);
+                    0.56, 0.001, 0.04, f.rate);
     case 3:  // explosion2: the huge one, with a second burst and a long rumble
-      return Finish(Saturate(Explosion(f, {404, 1500, 70, 0.6, 90, 1.5, 1.2, 70, 0.28}), 3.0), 0.89,
+      return Finish(Saturate(Explosion(f, {404, 1500, 70, 0.6, 90, 1.5, 1.2, 70, 0.28}), 3.0), 0.7,
                     0.001, 0.08, f.rate);
     case 4:
       return Finish(Laser(f), 0.7, 0.001, 0.015, f.rate);
     case 5:
-      return Finish(LevelJingle(f), 0.7, 0.002, 0.25, f.rate);
+      return Finish(LevelJingle(f), 0.6, 0.002, 0.25, f.rate);
     case 6:
       return Finish(RocketClick(f), 0.6, 0.0005, 0.01, f.rate);
     case 7:
