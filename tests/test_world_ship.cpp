@@ -35,6 +35,18 @@ TEST(Ship, TurningFarWhilePausedStillLandsInOneTurn) {
   EXPECT_EQ(ship.Frame, 58);
 }
 
+TEST(Ship, TwoShipsAreBothUpdatedAndTheHigherIsThePlayers) {
+  World w;
+  WorldObject& first = w.Ship(200, 300);
+  WorldObject& second = w.Ship(600, 300);
+  first.Frame = 0;
+  second.Frame = 65;
+  ShipUpdate(w.g);
+  EXPECT_EQ(first.Frame, 64);
+  EXPECT_EQ(second.Frame, 1);
+  EXPECT_EQ(w.g.PlayerSlot, 4);
+}
+
 TEST(Ship, ThrustIsIgnoredInTheTickAfterABounce) {
   World w;
   WorldObject& ship = w.Ship(10, 300);  // across the left edge (HalfWidth 19)
