@@ -11,7 +11,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   libcairo2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-utils jq
+  xvfb xauth xdotool imagemagick x11-utils jq openbox
 )
 
 sudo_cmd=()

@@ -8,12 +8,15 @@
 #include "art.h"
 #include "audio.h"
 #include "audio_render.h"
+#include "icon.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Generates the sheets, music and sound effects of Zandrok"};
   std::string out_dir, sound_source, contact_dir;
   app.add_option("--out", out_dir, "data folder to write (grafik/, musik/)");
   app.add_option("--sound-source", sound_source, "C++ file to write with the sound effects");
+  std::string icon_file;
+  app.add_option("--icon", icon_file, "PNG to write the desktop icon to (after --out)");
   app.add_option("--contact-sheet", contact_dir, "folder to write PNG previews of every sheet");
   // Listening without the game: render one piece or one sound to a WAVE file.
   std::string render_music, render_sound, wav_file;
@@ -38,6 +41,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "assetgen: %s\n", error.c_str());
       return 1;
     }
+  }
+  if (!icon_file.empty() && !WriteIcon(out_dir.empty() ? "data" : out_dir, icon_file, error)) {
+    std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+    return 1;
   }
   if (!contact_dir.empty() && !WriteContactSheets(contact_dir, error)) {
     std::fprintf(stderr, "assetgen: %s\n", error.c_str());
