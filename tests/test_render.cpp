@@ -322,3 +322,39 @@ TEST(Gauges, BarLengthsAndRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The composed glyph cells must give exactly what the three copies through
+// GlyphCell give, for every glyph of every style, with the real sheets.
+TEST(Glyphs, ComposedCellsMatchTheThreeCopies) {
+  TestGame t;
+  ASSERT_TRUE(t.LoadSheets());
+  Assets& a = t.g.assets;
+  static const int kFill[] = {0, 0, 3, 1, 2, 4};
+  SurfacePtr reference = CreateSurface(800, 600);
+  for (int style = 2; style <= 5; ++style) {
+    for (int c = 0; c < 256; ++c) {
+      const int glyph = Font2Glyph(static_cast<uint8_t>(c));
+      ClearGlyphQueue(t.g);
+      const char text[2] = {static_cast<char>(c), 0};
+      QueueText(t.g, 100 - 30, 100, kAlignLeft, style, std::string_view(text, 1));
+      FillSurface(*t.g.BackBuffer, Rgb565(10, 20, 30));
+      DrawGlyphQueue(t.g);
+
+      FillSurface(*reference, Rgb565(10, 20, 30));
+      const int fill = kFill[style];
+      CopyPlain(*a.glyph_cell, 0, 0, *a.fills, {(fill - 1) * 15, 0, fill * 15, 15}, false);
+      const SrcRect cell{((glyph - 1) % 10) * 15, ((glyph - 1) / 10) * 15,
+                         ((glyph - 1) % 10) * 15 + 15, ((glyph - 1) / 10) * 15 + 15};
+      CopyPlain(*a.glyph_cell, 0, 0, *a.font2, cell, true);
+      CopyPlain(*reference, 85, 100, *a.glyph_cell, {0, 0, 15, 15}, true);
+      for (int y = 100; y < 115; ++y)
+        for (int x = 85; x < 100; ++x)
+          ASSERT_EQ(ReadPixel(*t.g.BackBuffer, x, y), ReadPixel(*reference, x, y))
+              << "style " << style << " char " << c << " at " << x << "," << y;
+    }
+  }
+}
+
+}  // namespace

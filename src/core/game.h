@@ -102,6 +102,8 @@ struct Assets {
   SurfacePtr font1, font2, gauges, fills, glyph_cell;
   std::array<std::array<Surface*, 26>, 12> SheetTable{};
   SurfacePtr owned[10];  // h1, h2, schiff, schuesse, asteroiden, rses, effekte, goodies, leiste, fschuesse
+  // Font-2 glyphs already composed with the fill of styles 2..5 (built on first use).
+  std::array<SurfacePtr, 4> composed_glyphs;
 };
 
 struct Game {

@@ -90,6 +90,25 @@ SrcRect GlyphRect(int glyph, int cell) {
   return {left, top, left + cell, top + cell};
 }
 
+// Cell of glyph 0 (no glyph) in a composed sheet: below the twelve rows.
+constexpr SrcRect kNoGlyphCell{0, 180, 15, 195};
+
+// Composes every font-2 cell with a style's fill, the way the three copies
+// through GlyphCell do: fill first, then the glyph with white see-through.
+// The result is drawn with one keyed copy instead of three.
+SurfacePtr ComposeStyle(const Assets& a, int style) {
+  const int fill = FillOfStyle(style);
+  const SrcRect fill_cell{(fill - 1) * 15, 0, fill * 15, 15};
+  SurfacePtr sheet = CreateSurface(150, 195);
+  for (int glyph = 0; glyph <= 120; ++glyph) {
+    const SrcRect cell = glyph == 0 ? kNoGlyphCell : GlyphRect(glyph, 15);
+    CopyPlain(*sheet, cell.left, cell.top, *a.fills, fill_cell, false);
+    if (glyph > 0) CopyPlain(*sheet, cell.left, cell.top, *a.font2, cell, true);
+  }
+  SetKeyColour(*sheet, KeyColour::Magenta);
+  return sheet;
+}
+
 }  // namespace
 
 int Font1Glyph(uint8_t c) { return kGlyphs.font1[c]; }
@@ -133,9 +152,10 @@ void DrawGlyphQueue(Game& g) {
       CopyPlain(back, e.x, e.y, *a.font1, GlyphRect(e.glyph, 7), true);
       continue;
     }
-    const int fill = FillOfStyle(e.style);
-    CopyPlain(*a.glyph_cell, 0, 0, *a.fills, {(fill - 1) * 15, 0, fill * 15, 15}, false);
-    CopyPlain(*a.glyph_cell, 0, 0, *a.font2, GlyphRect(e.glyph, 15), true);
-    CopyPlain(back, e.x, e.y, *a.glyph_cell, {0, 0, 15, 15}, true);
+    const int style = e.style >= 2 && e.style <= 5 ? e.style : 5;
+    SurfacePtr& composed = a.composed_glyphs[style - 2];
+    if (!composed) composed = ComposeStyle(a, style);
+    const SrcRect cell = e.glyph == 0 ? kNoGlyphCell : GlyphRect(e.glyph, 15);
+    CopyPlain(back, e.x, e.y, *composed, cell, true);
   }
 }
