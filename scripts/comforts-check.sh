@@ -7,6 +7,7 @@ build=${2:?usage: comforts-check.sh path/to/zandrok build-dir}
 if [ "${3:-}" != "--inside-x" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$game" "$build" --inside-x
 fi
+source "$(dirname "$0")/xwindow.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -18,17 +19,7 @@ trap 'kill $wm 2>/dev/null; rm -rf "$work"' EXIT
 sleep 1
 fail() { echo "comforts-check: $*"; exit 1; }
 
-window() {
-  local win=""
-  for _ in $(seq 1 100); do
-    win=$(xdotool search --name '^Zandrok$' 2>/dev/null | head -n1 || true)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  [ -n "$win" ] || fail "no window"
-  xdotool windowfocus --sync "$win" 2>/dev/null || true
-  echo "$win"
-}
+window() { wait_game_window || fail "no window"; }
 size() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 
 # Screenshot key and full-screen toggle.

@@ -6,22 +6,13 @@ game=${1:?usage: record-replay.sh path/to/zandrok}
 if [ "${2:-}" != "--inside-x" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$game" --inside-x
 fi
+source "$(dirname "$0")/xwindow.sh"
 work=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] && cp -r "$work" "$KEEP"; rm -rf "$work"' EXIT
 cd "$work"
 export SDL_AUDIODRIVER=dummy
 
-wait_window() {
-  local win=""
-  for _ in $(seq 1 100); do
-    win=$(xdotool search --name '^Zandrok$' 2>/dev/null | head -n1 || true)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  [ -n "$win" ] || { echo "record-replay: no window"; exit 1; }
-  xdotool windowfocus --sync "$win" 2>/dev/null || true
-  echo "$win"
-}
+wait_window() { wait_game_window || { echo "record-replay: no window" >&2; exit 1; }; }
 
 key() { xdotool key --delay 80 "$@"; sleep 0.3; }
 

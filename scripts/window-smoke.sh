@@ -7,22 +7,16 @@ if [ "${2:-}" != "--inside-x" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$game" --inside-x
 fi
 
+source "$(dirname "$0")/xwindow.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 SDL_AUDIODRIVER=dummy "$game" --windowed >"$work/game.log" 2>&1 &
 pid=$!
 # Wait for the window to appear, then give it focus and a moment to draw.
-win=""
-for _ in $(seq 1 100); do
-  win=$(xdotool search --name '^Zandrok$' 2>/dev/null | head -n1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-if [ -z "$win" ]; then
+if ! win=$(wait_game_window); then
   echo "window-smoke: no game window appeared"; cat "$work/game.log"; kill "$pid" 2>/dev/null; exit 1
 fi
-xdotool windowfocus --sync "$win" 2>/dev/null || true
 sleep 2
 import -window root "$work/shot.png"
 [ -n "${SMOKE_SHOT:-}" ] && cp "$work/shot.png" "$SMOKE_SHOT"
