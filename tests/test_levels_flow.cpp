@@ -205,6 +205,23 @@ TEST(LevelTick, PickupsDropOnTheirTicksWhileAnythingIsLeft) {
   }
 }
 
+TEST(LevelTick, NoPickupOnTheScreenThatGameOverOpens) {
+  for (int fifth : {0, 100}) {  // to the name entry, to the main menu
+    TestGame t;
+    t.StartUp();
+    StartLevel(t.g, 1);
+    t.g.Lives = 0;
+    t.g.Score = 50;
+    t.g.HighscoreScores[5] = fifth;
+    t.g.RespawnDelay = 0;
+    t.g.ShieldKeyDown = 1;
+    t.g.FrameCounter = 1500;
+    RunLevelTick(t.g);
+    EXPECT_NE(t.g.GameMode, kModePlay);
+    EXPECT_EQ(CountLive(t.g, kCatPickup), 0);
+  }
+}
+
 TEST(LevelTick, NoTimedSpawnOnceTheLevelIsCleared) {
   TestGame t;
   StartLevel(t.g, 4);

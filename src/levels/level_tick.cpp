@@ -78,7 +78,9 @@ void RunTimedSpawn(Game& g) {
 }
 
 void DropPickups(Game& g) {
-  if (g.HostileCount <= 0) return;
+  // Not once the checks of this tick have left play (game over): a pickup
+  // would otherwise drift over the menu or the name entry for 3000 ticks.
+  if (g.HostileCount <= 0 || g.GameMode != kModePlay) return;
   if (g.FrameCounter % kRepairPeriod == kRepairAt) SpawnPickup(g, 2);
   if (g.FrameCounter % kPowerPeriod == kPowerAt) SpawnPickup(g, 1);
 }
