@@ -6,8 +6,8 @@
 
 #include "fixture.h"
 #include "render/font.h"
-#include "world/spawn.h"
 #include "shell/text_entry.h"
+#include "world/spawn.h"
 #include "world/world_objects.h"
 
 // The first QueueText call of the last tick with this text, or nullptr.
