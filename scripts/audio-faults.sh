@@ -8,8 +8,9 @@ set -euo pipefail
 game=${1:?usage: audio-faults.sh path/to/zandrok path/to/data}
 data=${2:?usage: audio-faults.sh path/to/zandrok path/to/data}
 if [ "${3:-}" != "--inside-x" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$game" "$data" --inside-x
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$(realpath "$game")" "$(realpath "$data")" --inside-x
 fi
+source "$(dirname "$0")/xwindow.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -30,13 +31,8 @@ run() {
   local log=$1
   shift
   "$game" --windowed --replay play.txt --dump "$log.json" "$@" >"$log" 2>&1 &
-  local pid=$! win=""
-  for _ in $(seq 1 100); do
-    win=$(xdotool search --name '^Zandrok$' 2>/dev/null | head -n1 || true)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  [ -n "$win" ] && xdotool windowfocus --sync "$win" 2>/dev/null || true
+  local pid=$!
+  wait_game_window >/dev/null || true  # a game that died early shows in its exit
   local status=0
   wait "$pid" || status=$?
   if [ "$status" -ne 0 ]; then echo "audio-faults: $log: exit $status"; cat "$log"; exit 1; fi

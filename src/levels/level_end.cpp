@@ -4,6 +4,7 @@
 // RespawnDelay.
 #include "levels/level_end.h"
 
+#include <cstdint>
 #include <string>
 
 #include "core/game.h"
@@ -73,7 +74,9 @@ void CheckShipMissing(Game& g) {
 }
 
 void CheckTypedCommands(Game& g) {
-  g.KeyIdleTicks += 1;
+  // Counted in every mode, so an idle menu left for months would pass the
+  // largest value; it only matters whether it is above 100, so it stops there.
+  if (g.KeyIdleTicks < INT32_MAX) g.KeyIdleTicks += 1;
   if (g.GameMode != kModePlay) return;
   // A command counts only when it is all that was typed since the buffers
   // were last emptied; 101 quiet ticks empty them.

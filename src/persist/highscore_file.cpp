@@ -88,6 +88,13 @@ void SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
+int DecodeHighscores(Game& g, const unsigned char* data, size_t size) {
+  int place = 1;
+  for (; place <= kHighscorePlaces && (place + 1) * kRecordSize <= size; ++place)
+    DecodeRecord(g, place, data + place * kRecordSize);
+  return place - 1;
+}
+
 bool ReadHighscores(Game& g, const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY);
   if (fd < 0) {
@@ -99,9 +106,7 @@ bool ReadHighscores(Game& g, const std::string& path) {
   int read_error = 0;
   const size_t got = ReadUpTo(fd, data.data(), data.size(), read_error);
   close(fd);
-  int place = 1;
-  for (; place <= kHighscorePlaces && (place + 1) * kRecordSize <= got; ++place)
-    DecodeRecord(g, place, data.data() + place * kRecordSize);
+  const int place = DecodeHighscores(g, data.data(), got) + 1;
   if (place > kHighscorePlaces) return true;
   const std::string kept = "; places " + std::to_string(place) + " to 5 keep their scores";
   if (read_error != 0)

@@ -3,6 +3,7 @@
 // tick does), so every test of GameMode below reads it afresh.
 #include "shell/frame_tick.h"
 
+#include <cstdint>
 #include <numbers>
 
 #include "core/game.h"
@@ -121,6 +122,10 @@ TickResult DXTimer1Timer(Game& g, std::string* error) {
     FlushSounds(g);
   }
   g.machine->Present(*g.BackBuffer);
-  g.FrameCounter += 1;
+  // A session left running for months (2^31 ticks, 248 days) would pass the
+  // counter's largest value and turn negative, which is before the start-up
+  // tick: nothing would run again. It goes on from the first tick after
+  // start-up instead.
+  g.FrameCounter = g.FrameCounter < INT32_MAX ? g.FrameCounter + 1 : kStartupTick + 1;
   return g.QuitRequested ? TickResult::Quit : TickResult::Running;
 }
