@@ -197,3 +197,22 @@ TEST(Spawn, ShipsPlacedInTurnAndNeverAboveTheMainRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ship placed over a slot that held a fading shot is opaque and unthrusted.
+TEST(PlacePlayerShipOverStale, IsOpaqueAndStill) {
+  TestGame t;
+  t.g.PlacedCount = 2;
+  WorldObject& stale = t.g.WorldObjects[3];
+  stale.Alpha = 55;
+  stale.Thrust = 0.3;
+  stale.VelX = 1.5;
+  PlacePlayerShip(t.g, 400, 300);
+  EXPECT_EQ(t.g.PlayerSlot, 3);
+  EXPECT_EQ(stale.Alpha, 255);
+  EXPECT_EQ(stale.Thrust, 0);
+  EXPECT_EQ(stale.VelX, 1.5);  // velocity is kept, as placement always did
+}
+
+}  // namespace

@@ -85,6 +85,10 @@ void PlacePlayerShip(Game& g, int x, int y) {
   o.DrawLayer = 300;
   o.Pose = 1;
   o.Frame = 16;  // pointing up
+  // The slot may have held something else (a fading shot): the new ship is
+  // always opaque and starts without a thrust request.
+  o.Alpha = 255;
+  o.Thrust = 0;
   // Velocity and Energy stay as they are; the ship update refreshes Energy.
   g.WeaponPower = 1;
   g.PlayerSlot = slot;

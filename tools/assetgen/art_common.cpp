@@ -149,7 +149,7 @@ void PutCell(Sheet& s, int x0, int y0, const Canvas& c, double threshold, Rgb ba
   }
 }
 
-void PutCellOverBlack(Sheet& s, int x0, int y0, const Canvas& c) {
+void PutCellOverBlack(Sheet& s, int x0, int y0, const Canvas& c, int dark_cut) {
   for (int y = 0; y < c.h(); ++y) {
     for (int x = 0; x < c.w(); ++x) {
       Rgb p;
@@ -158,7 +158,9 @@ void PutCellOverBlack(Sheet& s, int x0, int y0, const Canvas& c) {
       const int r = static_cast<int>(std::lround(Clamp01(p.r) * 255));
       const int g = static_cast<int>(std::lround(Clamp01(p.g) * 255));
       const int b = static_cast<int>(std::lround(Clamp01(p.b) * 255));
-      if (InKeyBucket(Key::Black, r, g, b)) continue;
+      // Drawn over whatever lies behind, a dark pixel reads as soot rather
+      // than as the faint glow it is on black: leave it see-through.
+      if (InKeyBucket(Key::Black, r, g, b) || std::max({r, g, b}) < dark_cut) continue;
       s.Set(x0 + x, y0 + y, r, g, b);
     }
   }

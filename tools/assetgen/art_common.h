@@ -84,7 +84,8 @@ void PutCell(Sheet& sheet, int x, int y, const Canvas& c, double threshold = 0.4
              Rgb backing = {0.03, 0.03, 0.07});
 // For sheets keyed on black with glowing, additive art: the cell is laid over
 // black and every pixel that would read as black in 16 bits becomes the key.
-void PutCellOverBlack(Sheet& sheet, int x, int y, const Canvas& c);
+// Pixels whose brightest channel is below dark_cut stay see-through.
+void PutCellOverBlack(Sheet& sheet, int x, int y, const Canvas& c, int dark_cut = 0);
 // Moves every non-key pixel out of the key's 16-bit bucket (or, for the black
 // key, onto the key). Run on every sheet before it is saved.
 void SeparateFromKey(Sheet& sheet);

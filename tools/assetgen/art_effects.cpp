@@ -17,8 +17,8 @@ constexpr Strip kPickups[2] = {{0, 32, 0, 0, 32, 32}, {0, 32, 32, 0, 32, 32}};
 
 // Fire colour by temperature 0..1: smoke, red, orange, yellow, white.
 Rgb FireColour(double T) {
-  if (T < 0.2) return Mix(Hex(0x000000), Hex(0x4a2418), T / 0.2);
-  if (T < 0.45) return Mix(Hex(0x4a2418), Hex(0xd0300c), (T - 0.2) / 0.25);
+  if (T < 0.2) return Mix(Hex(0x200c06), Hex(0x6a3420), T / 0.2);
+  if (T < 0.45) return Mix(Hex(0x6a3420), Hex(0xd0300c), (T - 0.2) / 0.25);
   if (T < 0.7) return Mix(Hex(0xd0300c), Hex(0xff9a20), (T - 0.45) / 0.25);
   if (T < 0.9) return Mix(Hex(0xff9a20), Hex(0xffe890), (T - 0.7) / 0.2);
   return Mix(Hex(0xffe890), Hex(0xffffff), (T - 0.9) / 0.1);
@@ -45,6 +45,14 @@ void RenderExplosion(Canvas& c, int f) {
       density *= 1.0 - hollow * 0.9;
       const double T = Clamp01(density * heat * (1.15 - 0.45 * d / radius) + 0.18 * billow);
       Rgb col = Scale(FireColour(std::max(T, 0.3 * density)), Clamp01(density * 1.5) * fade);
+      // Embers scattered round the rim glow on after the smoke has thinned.
+      const double ember = SmoothStep(0.58, 0.78, Fbm(dx / 2.2, dy / 2.2, 9001 + f, 2)) *
+                           std::exp(-std::pow((d - radius * 0.85) / 5.0, 2)) *
+                           SmoothStep(0.35, 0.7, t);
+      if (ember > 0.05) {
+        const Rgb glow = Scale(FireColour(0.62), ember * (1.05 - 0.45 * t));
+        col = {std::max(col.r, glow.r), std::max(col.g, glow.g), std::max(col.b, glow.b)};
+      }
       // An early shock ring.
       if (t < 0.3) {
         const double w = std::exp(-std::pow((d - radius * (1.0 + t)) / 1.4, 2)) * (1 - t / 0.3);
@@ -158,7 +166,8 @@ void BuildEffectSheets(std::vector<Sheet>& out) {
     const Rect r = kExplosion.Cell(f);
     Canvas c(r.w, r.h);
     RenderExplosion(c, f);
-    PutCellOverBlack(fx, r.x, r.y, c);
+    // Dim smoke would read as soot against a bright nebula: only the glow stays.
+    PutCellOverBlack(fx, r.x, r.y, c, 40);
     fx.Label(r, std::to_string(f));
   }
   for (int cell = 1; cell <= kSparkColumnCells; ++cell) {
