@@ -191,7 +191,9 @@ std::string FormatEvent(const ScriptEvent& e) {
       }
     if (!named) line += Cp1252ToUtf8(std::string_view(&c, 1));
   }
-  // A trailing space would be lost to trimming readers; spell it out.
-  if (!line.empty() && line.back() == ' ') line.replace(line.size() - 1, 1, "<SPACE>");
+  // A trailing space would be lost to trimming readers; spell it out. An
+  // empty text keeps the bare "type " (which reads back as empty): the space
+  // after the verb is no typed character.
+  if (!e.text.empty() && line.back() == ' ') line.replace(line.size() - 1, 1, "<SPACE>");
   return line;
 }
