@@ -98,6 +98,17 @@ TEST(Runner, BadInputGivesOneLineAndExitTwo) {
   }
 }
 
+TEST(Window, NoDisplayIsOneClearLineAndExitOne) {
+  const std::string exe = std::string(ZANDROK_EXE) + " --windowed --data " + ZANDROK_TEST_DATA_DIR;
+  for (const std::string env : {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ",
+                                "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:987 "}) {
+    const auto r = RunCommand(env + exe);
+    EXPECT_EQ(r.exit_code, 1) << env << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << env << r.output;
+    EXPECT_NE(r.output.find("no display available"), std::string::npos) << r.output;
+  }
+}
+
 TEST(Runner, MissingDataIsOneClearErrorNotACrash) {
   const auto r =
       RunCommand(std::string(ZANDROK_EXE) + " --data /nonexistent --headless --ticks 20");

@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -40,8 +41,28 @@ constexpr Sint16 kStickDeadZone = 16000;
 }  // namespace
 
 std::unique_ptr<SdlMachine> SdlMachine::Open(const WindowOptions& options, std::string& error) {
+  // Without a display SDL would fall back to drawing off screen (after a page
+  // of driver complaints); say plainly what is missing instead. SDL_VIDEODRIVER
+  // still lets someone choose a driver on purpose.
+  const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    error =
+        "no display available (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+        "use --headless to run without one";
+    return nullptr;
+  }
+  // Only the display systems that are there: a missing Wayland must not be
+  // tried (and complained about) on an X desktop.
+  if (!chosen)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display available (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!chosen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    error = "no display available (only an off-screen video driver); use --headless";
     return nullptr;
   }
   // Controllers are a comfort: without the subsystem the keyboard still works.
@@ -202,11 +223,18 @@ void SdlMachine::Handle(const void* raw, const WindowEvents& events) {
       // are delivered here, key repeats included.
       uint8_t c = 0;
       switch (sym) {
-        case SDLK_BACKSPACE: c = 8; break;
+        case SDLK_BACKSPACE:
+          c = 8;
+          break;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: c = 13; break;
-        case SDLK_ESCAPE: c = 27; break;
-        default: break;
+        case SDLK_KP_ENTER:
+          c = 13;
+          break;
+        case SDLK_ESCAPE:
+          c = 27;
+          break;
+        default:
+          break;
       }
       if (c && events.typed && text_started_) events.typed(c);
       break;
@@ -270,10 +298,9 @@ void SdlMachine::WaitEvents(const WindowEvents& events, int timeout_ms) {
 }
 
 uint64_t SdlMachine::NowNs() const {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(
-          std::chrono::steady_clock::now().time_since_epoch())
-          .count());
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
 }
 
 void SdlMachine::SleepUntilNs(uint64_t when) const {
