@@ -108,8 +108,9 @@ SdlMachine::~SdlMachine() {
   if (impl_->texture) SDL_DestroyTexture(impl_->texture);
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
-  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // The window is the last user of SDL: SDL_Quit also ends what SDL started
+  // on its own behalf (its D-Bus connection among them).
+  SDL_Quit();
 }
 
 void SdlMachine::ReleaseAudio() {
