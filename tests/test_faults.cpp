@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "persist/highscore_file.h"
 #include "platform/sdl_audio.h"
 #include "run_helpers.h"
+#include "runner/script.h"
 #include "screens/transitions.h"
 #include "shell/text_entry.h"
 #include "soak/invariants.h"
@@ -359,6 +361,24 @@ TEST(Faults, KilledWhileSavingLeavesOneWholeTable) {
   }
   EXPECT_EQ(kills, 60);
   std::printf("60 kills: old table %d, new table %d, no file yet %d\n", seen_a, seen_b, seen_none);
+}
+
+// ---- Recordings ---------------------------------------------------------------------
+
+// What a session types is written to its recording line by line; every text,
+// even an empty one or one that ends in spaces, must read back as typed.
+TEST(Faults, RecordedTextsReadBackAsTyped) {
+  for (const std::string text :
+       {"", " ", "  ", "a ", " a", "#", "x#y", "\r", "\x08\x1b", "\xDC\xFC\x80 "}) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    const ScriptEvent typed{7, ScriptEvent::Type::Typed, Key::Space, text};
+    std::istringstream line(FormatEvent(typed) + "\n");
+    Script back;
+    std::string error;
+    ASSERT_TRUE(ParseScript(line, back, error)) << FormatEvent(typed) << ": " << error;
+    ASSERT_EQ(back.events.size(), 1u);
+    EXPECT_EQ(back.events[0].text, text);
+  }
 }
 
 // ---- Counters of a long session -------------------------------------------------------
