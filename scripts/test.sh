@@ -32,5 +32,5 @@ for target in highscores script typing; do
     echo "fuzz_$target failed; the input is in build-fuzz/artifacts/"
     exit 1
   fi
-  echo "fuzz_$target: $(grep -E '^stat::number_of_executed_units' "$log" | tr -s ' ') inputs, no fault"
+  echo "fuzz_$target: $(awk '/^stat::number_of_executed_units/ {print $2}' "$log") inputs, no fault"
 done
