@@ -2,7 +2,7 @@
 # Usage: source scripts/xwindow.sh; win=$(wait_game_window)
 wait_game_window() {
   local win=""
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do  # up to 30 s on a loaded machine
     win=$(xdotool search --name '^Zandrok$' 2>/dev/null | head -n1 || true)
     [ -n "$win" ] && break
     sleep 0.1
