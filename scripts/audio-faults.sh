@@ -11,6 +11,9 @@ if [ "${3:-}" != "--inside-x" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$(realpath "$game")" "$(realpath "$data")" --inside-x
 fi
 source "$(dirname "$0")/xwindow.sh"
+# In a sanitizer build, leaks stay checked in the headless runs; a window
+# brings X11 and D-Bus libraries whose own caches live until exit.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
