@@ -175,11 +175,13 @@ void AddSatellite(Game& g, double degrees) {
   o.PosY = ship_y;
 }
 
-void FirePlayerShot(Game& g, int x, int y, int kind, double heading) {
-  if (kind < 1 || kind > kPlayerShotKinds) return;
-  const ShotRow& row = kPlayerShots[kind - 1];
+namespace {
+
+// What both sides' shots start with: a main-range slot, place, layer, and hit
+// points and lifetime from the shot table.
+WorldObject& StartShot(Game& g, int category, int kind, int x, int y, const ShotRow& row) {
   WorldObject& o = g.WorldObjects[TakeSlot(g)];
-  o.Category = kCatPlayerShot;
+  o.Category = category;
   o.Family = 1;
   o.Kind = kind;
   SetPosition(o, x, y);
@@ -187,6 +189,15 @@ void FirePlayerShot(Game& g, int x, int y, int kind, double heading) {
   o.HitPoints = row.hit_points;
   o.Age = 0;
   o.Lifetime = row.lifetime;
+  return o;
+}
+
+}  // namespace
+
+void FirePlayerShot(Game& g, int x, int y, int kind, double heading) {
+  if (kind < 1 || kind > kPlayerShotKinds) return;
+  const ShotRow& row = kPlayerShots[kind - 1];
+  WorldObject& o = StartShot(g, kCatPlayerShot, kind, x, y, row);
   // A mine picks its own direction.
   if (kind == 6) heading = DegreesToRadians(g.Random(360));
   // The turn by -pi/32 comes first and nothing wraps below 0.
@@ -212,15 +223,7 @@ void FirePlayerShot(Game& g, int x, int y, int kind, double heading) {
 void FireEnemyShot(Game& g, int x, int y, int kind, int firer, double heading) {
   if (kind < 1 || kind > kEnemyShotKinds) return;
   const ShotRow& row = kEnemyShots[kind - 1];
-  WorldObject& o = g.WorldObjects[TakeSlot(g)];
-  o.Category = kCatEnemyShot;
-  o.Family = 1;
-  o.Kind = kind;
-  SetPosition(o, x, y);
-  o.DrawLayer = 250;
-  o.HitPoints = row.hit_points;
-  o.Age = 0;
-  o.Lifetime = row.lifetime;
+  WorldObject& o = StartShot(g, kCatEnemyShot, kind, x, y, row);
   o.Parent = firer;
   // Wrapped below 2pi first, then turned by -pi/32 (which may go below 0).
   double h = heading;

@@ -216,7 +216,7 @@ void RenderAsteroid(Canvas& c, int kind, int frame, const Shape& s) {
       // Blinn specular with the viewer straight above.
       double hxv = lx / lnorm, hyv = ly / lnorm, hzv = lz / lnorm + 1;
       const double hn = std::sqrt(hxv * hxv + hyv * hyv + hzv * hzv);
-      const double spec = std::max(0.0, (nx * hxv + ny * hyv + nz * hzv) / hn);
+      const double specular = std::max(0.0, (nx * hxv + ny * hyv + nz * hzv) / hn);
       // Surface colour in object space (so patterns turn with the rock).
       const double n1 = Fbm(ox * 3.0, oy * 3.0, s.seed + 11, 4);
       const double n2 = Fbm(ox * 7.0, oy * 7.0, s.seed + 23, 3);
@@ -255,7 +255,7 @@ void RenderAsteroid(Canvas& c, int kind, int frame, const Shape& s) {
       double light = ambient + (1 - ambient) * diffuse;
       // A faint cool rim light from the opposite side keeps the dark half readable.
       const double rim = std::pow(Clamp01(1 - nz), 2.0) * Clamp01(-(nx * lx + ny * ly) * 1.2);
-      const double sp = shine * std::pow(spec, spec_pow);
+      const double sp = shine * std::pow(specular, spec_pow);
       Rgb col = {albedo.r * light + sp + rim * 0.18 + emit.r,
                  albedo.g * light + sp + rim * 0.22 + emit.g,
                  albedo.b * light + sp + rim * 0.32 + emit.b};
