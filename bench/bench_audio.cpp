@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sdl_audio.h"
+#include "shell/sound_bank.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ struct Devices {
 Devices OpenDevices(benchmark::State& state) {
   Devices d;
   std::string message;
-  d.sound = OpenSdlSound(message);
+  d.sound = OpenSdlSound(kSoundBank, message);
   if (!d.sound) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    d.sound = OpenSdlSound(message);
+    d.sound = OpenSdlSound(kSoundBank, message);
   }
   d.driver = SdlAudioDriverName();
   if (d.sound) d.music = OpenSdlMusic(ZANDROK_TEST_DATA_DIR, kSoundFont, message);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The comforts around the game: screenshot key, full-screen toggle, window
-# scale, timedemo and an installed copy that finds its data.
+# scale, settings remembered across starts, timedemo, and an installed copy
+# that finds its data and keeps the player's files in the player's folder.
 set -euo pipefail
 game=${1:?usage: comforts-check.sh path/to/zandrok build-dir}
 build=${2:?usage: comforts-check.sh path/to/zandrok build-dir}
@@ -14,7 +15,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-export SDL_AUDIODRIVER=dummy
+export SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/home"
+files="$work/home/zandrok"
 # Full screen needs a window manager to grant it; a bare X server ignores it.
 openbox >/dev/null 2>&1 &
 wm=$!
@@ -33,8 +35,8 @@ sleep 1
 [ "$(size "$win")" = "800x600" ] || fail "window is $(size "$win"), not 800x600"
 xdotool key F12
 sleep 0.5
-shot=$(ls zandrok-*.png 2>/dev/null | head -n1 || true)
-[ -n "$shot" ] || fail "F12 saved no screenshot"
+shot=$(ls "$files"/zandrok-*.png 2>/dev/null | head -n1 || true)
+[ -n "$shot" ] || fail "F12 saved no screenshot in the player's folder"
 grep -q "screenshot $shot" game.log || fail "the screenshot's name is not on stderr"
 [ "$(identify -format '%wx%h' "$shot")" = "800x600" ] || fail "screenshot is not 800x600"
 xdotool key F11
@@ -43,27 +45,75 @@ sleep 0.5
 xdotool key alt+Return
 sleep 0.5
 [ "$(size "$win")" = "800x600" ] || fail "Alt+Enter did not return to the window ($(size "$win"))"
+# A toggle during play is remembered: the next start without options comes
+# up in full screen, and switching back there is remembered too.
+xdotool key F11
+sleep 0.5
 kill -TERM "$pid"; wait "$pid" || fail "game did not end cleanly"
+grep -q '^fullscreen = true$' "$files/settings.toml" || fail "the toggle was not saved"
+"$game" >again.log 2>&1 &
+pid=$!
+win=$(window)
+sleep 1
+[ "$(size "$win")" = "1024x768" ] || fail "the saved full screen was not restored ($(size "$win"))"
+xdotool key alt+Return
+sleep 0.5
+kill -TERM "$pid"; wait "$pid" || fail "game did not end cleanly"
+grep -q '^fullscreen = false$' "$files/settings.toml" || fail "the switch back was not saved"
 
-# A window twice the size.
-"$game" --windowed --scale 2 --integer-scale >scale.log 2>&1 &
+# A window twice the size; the options are saved and the next start keeps them.
+"$game" --windowed --scale 2 --integer-scale --music-volume 40 >scale.log 2>&1 &
 pid=$!
 win=$(window)
 sleep 0.5
 [ "$(size "$win")" = "1600x1200" ] || fail "--scale 2 gave $(size "$win")"
 kill -TERM "$pid"; wait "$pid" || fail "scaled game did not end cleanly"
+for line in 'scale = 2' 'integer_scale = true' 'music_volume = 40'; do
+  grep -q "^$line\$" "$files/settings.toml" || fail "'$line' was not saved"
+done
+"$game" >scale2.log 2>&1 &
+pid=$!
+win=$(window)
+sleep 0.5
+[ "$(size "$win")" = "1600x1200" ] || fail "the saved scale gave $(size "$win")"
+kill -TERM "$pid"; wait "$pid" || fail "scaled game did not end cleanly"
+# A damaged settings file: one line naming what is wrong, and play goes on.
+printf 'scale = 99\nfullscreen = false\nwobble = 1\n' >"$files/settings.toml"
+"$game" >damaged.log 2>&1 &
+pid=$!
+win=$(window)
+sleep 0.5
+[ "$(size "$win")" = "800x600" ] || fail "a damaged file did not fall back to scale 1 ($(size "$win"))"
+kill -TERM "$pid"; wait "$pid" || fail "game with damaged settings did not end cleanly"
+[ "$(grep -c 'settings' damaged.log)" = 1 ] || fail "a damaged settings file was not one line: $(cat damaged.log)"
+grep -q "'wobble'" damaged.log || fail "the unknown key was not named"
 
 # Timedemo of a short scripted session.
 printf 'seed 3\n20 down ENTER\n22 up ENTER\n90 down C\n300 end\n' >demo.txt
 out=$("$game" --timedemo demo.txt)
 echo "$out" | grep -Eq '^300 ticks in [0-9.]+ s: [0-9]+ ticks per second$' || fail "timedemo said: $out"
 
-# An installed copy finds its data from anywhere.
+# An installed copy finds its data from anywhere and, started from an empty
+# folder, keeps the player's files in the player's folder, not there.
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 [ -f "$work/prefix/share/applications/zandrok.desktop" ] || fail "no desktop entry installed"
 [ -f "$work/prefix/share/icons/hicolor/64x64/apps/zandrok.png" ] || fail "no icon installed"
 mkdir elsewhere && cd elsewhere
+export XDG_DATA_HOME="$work/home2"
+files="$work/home2/zandrok"
 "$work/prefix/bin/zandrok" --headless --ticks 20 --dump d.json
 [ "$(jq .GameMode d.json)" = "4" ] || fail "the installed game did not reach its menu"
 "$work/prefix/bin/zandrok" --version | grep -q '^zandrok ' || fail "--version"
+"$work/prefix/bin/zandrok" >installed.log 2>&1 &
+pid=$!
+win=$(window)
+sleep 1
+xdotool key F12
+sleep 0.5
+xdotool key F11
+sleep 0.5
+kill -TERM "$pid"; wait "$pid" || fail "the installed game did not end cleanly"
+ls "$files"/zandrok-*.png >/dev/null 2>&1 || fail "the installed game's screenshot is not in $files"
+grep -q '^fullscreen = false$' "$files/settings.toml" || fail "the installed game did not remember the window"
+[ "$(ls | grep -v -e '^d.json$' -e '^installed.log$' || true)" = "" ] || fail "files left in the working directory: $(ls)"
 echo "comforts-check: ok ($out)"

@@ -1,22 +1,35 @@
 // Running the game binary from tests and reading what it wrote.
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/wait.h>
 
 struct RunOutput {
   int exit_code = -1;
   std::string output;  // stdout and stderr together
 };
 
+// The player's folder of every game a test starts: one of the test's own
+// (each test runs in a process of its own), never the real one.
+inline std::string TestUserDataHome() {
+  return (std::filesystem::temp_directory_path() /
+          ("zandrok-test-home-" + std::to_string(getpid())))
+      .string();
+}
+
 inline RunOutput RunCommand(const std::string& command) {
   RunOutput r;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  const std::string home = command.find("XDG_DATA_HOME=") == std::string::npos
+                               ? "export XDG_DATA_HOME=" + TestUserDataHome() + "; "
+                               : "";
+  FILE* p = popen((home + command + " 2>&1").c_str(), "r");
   if (!p) return r;
   std::array<char, 4096> buf;
   size_t n;

@@ -263,10 +263,57 @@ TEST(SdlAudio, PanAndVolumeBecomeChannelGains) {
   }
 }
 
+// The player's effects volume scales what the mixer is told; 100 keeps the
+// game's own levels (full channel volume for a centred play at 0 cB).
+TEST(SdlAudio, EffectsVolumeScalesTheMixLevels) {
+  struct Case {
+    int pan, volume, percent;
+    int mix_volume, left, right;
+  };
+  const Case cases[] = {
+      {0, 0, 100, 128, 255, 255},   {0, -1000, 100, 40, 255, 255}, {-300, -500, 100, 72, 255, 181},
+      {600, 0, 100, 128, 128, 255}, {0, 0, 50, 64, 255, 255},      {0, -1000, 50, 20, 255, 255},
+      {0, 0, 0, 0, 0, 0},           {600, -700, 0, 0, 0, 0},       {0, 0, 250, 128, 255, 255},
+      {0, 0, -5, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "pan " << c.pan << " volume " << c.volume << " at " << c.percent << "%");
+    const MixLevels m = MixLevelsFor(c.pan, c.volume, c.percent);
+    EXPECT_EQ(m.volume, c.mix_volume);
+    EXPECT_EQ(m.left, c.left);
+    EXPECT_EQ(m.right, c.right);
+  }
+}
+
+// The music volume scales the synthesizer's output: 0 is silence, 50 half of
+// what 100 (the game's own level) gives.
+TEST(Music, VolumeScalesTheRenderedMusic) {
+  constexpr int kRate = 22050;
+  // A synthesizer of its own for each volume: no reverb rings over.
+  auto rms_at = [&](int percent) {
+    std::string message;
+    auto synth = MidiSynth::Open(kSoundFont, kRate, message);
+    EXPECT_TRUE(synth) << message;
+    if (!synth) return -1.0;
+    synth->SetVolume(percent);
+    EXPECT_TRUE(synth->Play(kDataDir + "/musik/wallsof.mid"));
+    std::vector<int16_t> block(2 * 2 * kRate);
+    synth->Render(block.data(), 2 * kRate);
+    double sum = 0;
+    for (int16_t s : block) sum += double(s) * s;
+    return std::sqrt(sum / block.size());
+  };
+  const double full = rms_at(100);
+  EXPECT_GT(full, 100.0);
+  EXPECT_NEAR(rms_at(50) / full, 0.5, 0.02);
+  EXPECT_EQ(rms_at(0), 0.0);
+}
+
 TEST(SdlAudio, OverlappingPlaysGrowTheChannelsAndMusicStartsByPath) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::string message;
-  auto sound = OpenSdlSound(message);
+  auto sound = OpenSdlSound(kSoundBank, message);
   ASSERT_TRUE(sound) << message;
   {
     // 20 copies of the 2-second explosion: none cuts off another.

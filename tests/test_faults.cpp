@@ -24,6 +24,7 @@
 #include "levels/level_start.h"
 #include "persist/highscore_file.h"
 #include "platform/sdl_audio.h"
+#include "shell/sound_bank.h"
 #include "run_helpers.h"
 #include "runner/script.h"
 #include "screens/transitions.h"
@@ -180,7 +181,7 @@ TEST(Faults, BrokenDataIsOneMessageAndExitOneOrPlaysOn) {
 TEST(Faults, NoAudioDeviceGivesNoSoundAndNoMusicWithAReason) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   std::string why;
-  EXPECT_FALSE(OpenSdlSound(why));
+  EXPECT_FALSE(OpenSdlSound(kSoundBank, why));
   EXPECT_NE(why.find("no-such-driver"), std::string::npos) << why;
   std::string music_why;
   EXPECT_FALSE(

@@ -7,7 +7,7 @@
 // holds the keys a player would. Every key it holds and every character it
 // types is recorded as a runner script; the real binary then replays that
 // script headless with the same seed and must walk the same road, write
-// groar.dat, and show the name from it in a second run.
+// the player's groar.dat, and show the name from it in a second run.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -175,10 +175,12 @@ TEST(Road, MenuLevelStatisticsGameOverNameAndTheListAfterARestart) {
   ASSERT_TRUE(std::filesystem::exists(dir / "groar.dat"));
   std::filesystem::remove(dir / "groar.dat");
 
-  // The binary replays the recorded road in the same folder.
+  // The binary replays the recorded road in the same folder, which now holds
+  // no table: the name goes to the player's own folder.
   const std::string script = r.script.str() + std::to_string(stats_tick) + " dump stats.json\n";
   WriteText(dir / "road.txt", script);
-  const std::string game = std::string(ZANDROK_EXE) + " --data " + ZANDROK_TEST_DATA_DIR;
+  const std::string game = "XDG_DATA_HOME=" + (dir / "home").string() + " " + ZANDROK_EXE +
+                           " --data " + ZANDROK_TEST_DATA_DIR;
   const auto run = RunCommand("cd " + dir.string() + " && " + game + " --headless --seed " +
                               std::to_string(kSeed) + " --ticks " + std::to_string(end_tick + 5) +
                               " --script road.txt --dump end.json");
@@ -190,9 +192,10 @@ TEST(Road, MenuLevelStatisticsGameOverNameAndTheListAfterARestart) {
   EXPECT_EQ(end["GameMode"], kModeMainMenu);
   EXPECT_EQ(end["HighscoreNames"][0], "ROADTEST");
   EXPECT_EQ(end["HighscoreScores"][0], final_score);
-  ASSERT_TRUE(std::filesystem::exists(dir / "groar.dat"));
+  ASSERT_TRUE(std::filesystem::exists(dir / "home" / "zandrok" / "groar.dat"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "groar.dat"));
 
-  // A new start in the same folder reads the file; the list shows the name.
+  // A new start reads the player's file; the list shows the name.
   WriteText(dir / "list.txt",
             "30 down DOWN\n32 up DOWN\n50 down DOWN\n52 up DOWN\n70 down ENTER\n72 up ENTER\n");
   const auto again = RunCommand("cd " + dir.string() + " && " + game +

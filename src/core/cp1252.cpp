@@ -48,31 +48,48 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
   return out;
 }
 
-bool Utf8ToCp1252(std::string_view utf8, std::string& out) {
+namespace {
+
+// Shared by both conversions: `missing` receives every character the code
+// page lacks and every invalid sequence.
+template <typename Missing>
+bool ConvertUtf8(std::string_view utf8, std::string& out, Missing missing) {
   bool all = true;
   size_t i = 0;
   while (i < utf8.size()) {
     const uint8_t b = static_cast<uint8_t>(utf8[i]);
     uint32_t cp = 0;
     int extra = 0;
-    if (b < 0x80) cp = b;
-    else if ((b & 0xE0) == 0xC0) cp = b & 0x1F, extra = 1;
-    else if ((b & 0xF0) == 0xE0) cp = b & 0x0F, extra = 2;
-    else if ((b & 0xF8) == 0xF0) cp = b & 0x07, extra = 3;
+    if (b < 0x80)
+      cp = b;
+    else if ((b & 0xE0) == 0xC0)
+      cp = b & 0x1F, extra = 1;
+    else if ((b & 0xF0) == 0xE0)
+      cp = b & 0x0F, extra = 2;
+    else if ((b & 0xF8) == 0xF0)
+      cp = b & 0x07, extra = 3;
     else {
       all = false;
+      missing(out);
       i += 1;
       continue;
     }
     bool ok = true;
     for (int k = 1; k <= extra; ++k) {
-      if (i + k >= utf8.size()) { ok = false; break; }
+      if (i + k >= utf8.size()) {
+        ok = false;
+        break;
+      }
       const uint8_t cont = static_cast<uint8_t>(utf8[i + k]);
-      if ((cont & 0xC0) != 0x80) { ok = false; break; }
+      if ((cont & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
       cp = (cp << 6) | (cont & 0x3F);
     }
     if (!ok) {
       all = false;
+      missing(out);
       i += 1;
       continue;
     }
@@ -80,9 +97,20 @@ bool Utf8ToCp1252(std::string_view utf8, std::string& out) {
     const int byte = CodePointToCp1252(cp);
     if (byte < 0) {
       all = false;
+      missing(out);
       continue;
     }
     out += static_cast<char>(byte);
   }
   return all;
+}
+
+}  // namespace
+
+bool Utf8ToCp1252(std::string_view utf8, std::string& out) {
+  return ConvertUtf8(utf8, out, [](std::string&) {});
+}
+
+void Utf8ToCp1252(std::string_view utf8, std::string& out, char substitute) {
+  ConvertUtf8(utf8, out, [substitute](std::string& o) { o += substitute; });
 }

@@ -14,3 +14,6 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // Converts UTF-8 to Windows-1252. Characters the code page lacks, and invalid
 // sequences, are dropped; returns false if anything was dropped.
 bool Utf8ToCp1252(std::string_view utf8, std::string& out);
+// The same, but each character the code page lacks (and each invalid
+// sequence) becomes `substitute` instead of being dropped.
+void Utf8ToCp1252(std::string_view utf8, std::string& out, char substitute);

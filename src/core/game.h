@@ -209,6 +209,7 @@ struct Game {
   std::vector<TextRecord> TextLog;  // this tick's QueueText calls
   SurfacePtr BackBuffer;
   Assets assets;
+  std::unique_ptr<Assets> PreloadedAssets;  // decoded before the first tick, if at all
 };
 
 // Integer position of a double: nearest, ties to even (the FPU default).

@@ -96,6 +96,7 @@ int DecodeHighscores(Game& g, const unsigned char* data, size_t size) {
 }
 
 bool ReadHighscores(Game& g, const std::string& path) {
+  if (path.empty()) return true;  // no file: the table lives for this session only
   const int fd = open(path.c_str(), O_RDONLY);
   if (fd < 0) {
     if (errno == ENOENT) return true;  // first start: the table stays as it is
@@ -117,6 +118,7 @@ bool ReadHighscores(Game& g, const std::string& path) {
 }
 
 bool WriteHighscores(Game& g, const std::string& path) {
+  if (path.empty()) return true;  // no file: the table lives for this session only
   std::array<unsigned char, kFileSize> data{};
   for (int place = 1; place <= kHighscorePlaces; ++place)
     EncodeRecord(g, place, data.data() + place * kRecordSize);

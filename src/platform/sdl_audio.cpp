@@ -13,8 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
-
-#include "shell/sound_bank.h"
+#include <vector>
 
 namespace {
 
@@ -31,18 +30,20 @@ double CentibelsToGain(int cb) {
 
 class SdlSound : public SoundDevice {
  public:
+  explicit SdlSound(int volume_percent) : volume_percent_(volume_percent) {}
   ~SdlSound() override {
     Mix_HaltChannel(-1);
     for (Mix_Chunk* c : chunks_)
       if (c) Mix_FreeChunk(c);
   }
 
-  bool Load(std::string& message) {
-    for (size_t i = 0; i < kSoundBank.size(); ++i) {
-      SDL_RWops* rw = SDL_RWFromConstMem(kSoundBank[i].wave, static_cast<int>(kSoundBank[i].size));
+  bool Load(std::span<const SoundAsset> effects, std::string& message) {
+    chunks_.assign(effects.size(), nullptr);
+    for (size_t i = 0; i < effects.size(); ++i) {
+      SDL_RWops* rw = SDL_RWFromConstMem(effects[i].wave, static_cast<int>(effects[i].size));
       chunks_[i] = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
       if (!chunks_[i]) {
-        message = std::string("cannot load sound ") + kSoundBank[i].name + ": " + Mix_GetError();
+        message = std::string("cannot load sound ") + effects[i].name + ": " + Mix_GetError();
         return false;
       }
     }
@@ -51,17 +52,12 @@ class SdlSound : public SoundDevice {
 
   void Play(int sound, int pan, int volume) override {
     if (sound < 0 || sound >= static_cast<int>(chunks_.size())) return;
-    const StereoGains g = GainsForPanVolume(pan, volume);
-    const double loudest = std::max(g.left, g.right);
-    const int mix_volume = static_cast<int>(std::lround(loudest * MIX_MAX_VOLUME));
-    if (mix_volume == 0) return;  // inaudible
+    const MixLevels m = MixLevelsFor(pan, volume, volume_percent_);
+    if (m.volume == 0) return;  // inaudible
     const int channel = FreeChannel();
     if (channel < 0) return;
-    // Volume carries the louder side; the panning effect lowers the other.
-    Mix_Volume(channel, mix_volume);
-    const auto left = static_cast<Uint8>(std::lround(255 * g.left / loudest));
-    const auto right = static_cast<Uint8>(std::lround(255 * g.right / loudest));
-    if (Mix_SetPanning(channel, left, right) == 0) Report("panning");
+    Mix_Volume(channel, m.volume);
+    if (Mix_SetPanning(channel, m.left, m.right) == 0) Report("panning");
     if (Mix_PlayChannel(channel, chunks_[sound], 0) < 0) Report("playing a sound");
   }
 
@@ -88,11 +84,10 @@ class SdlSound : public SoundDevice {
     std::fprintf(stderr, "zandrok: sound: %s failed: %s\n", what, Mix_GetError());
   }
 
-  std::array<Mix_Chunk*, 12> chunks_{};
+  std::vector<Mix_Chunk*> chunks_;
+  int volume_percent_;
   bool reported_ = false;
 };
-
-static_assert(std::tuple_size_v<decltype(kSoundBank)> == 12);
 
 void MusicHook(void* synth, Uint8* stream, int len) {
   static_cast<MidiSynth*>(synth)->Render(reinterpret_cast<int16_t*>(stream), len / 4);
@@ -124,12 +119,24 @@ StereoGains GainsForPanVolume(int pan, int volume) {
   return {CentibelsToGain(volume - std::max(pan, 0)), CentibelsToGain(volume + std::min(pan, 0))};
 }
 
+MixLevels MixLevelsFor(int pan, int volume, int volume_percent) {
+  const double scale = std::clamp(volume_percent, 0, 100) / 100.0;
+  const StereoGains g = GainsForPanVolume(pan, volume);
+  const double loudest = std::max(g.left, g.right);
+  MixLevels m{static_cast<int>(std::lround(loudest * scale * MIX_MAX_VOLUME)), 0, 0};
+  if (m.volume == 0) return m;
+  m.left = static_cast<uint8_t>(std::lround(255 * g.left / loudest));
+  m.right = static_cast<uint8_t>(std::lround(255 * g.right / loudest));
+  return m;
+}
+
 // ---- MidiSynth ----------------------------------------------------------------
 
 struct MidiSynth::Impl {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   fluid_player_t* player = nullptr;
+  bool silent = false;  // volume 0: the music runs on but nothing is heard
   std::mutex lock;  // between the audio thread (Render) and the game thread
 
   ~Impl() {
@@ -200,6 +207,14 @@ bool MidiSynth::Play(const std::string& file) {
   return true;
 }
 
+void MidiSynth::SetVolume(int percent) {
+  std::lock_guard<std::mutex> hold(impl_->lock);
+  percent = std::clamp(percent, 0, 100);
+  fluid_synth_set_gain(impl_->synth, static_cast<float>(kSynthGain * percent / 100.0));
+  // The synthesizer dithers its output; silence has to be made outright.
+  impl_->silent = percent == 0;
+}
+
 void MidiSynth::Stop() {
   std::lock_guard<std::mutex> hold(impl_->lock);
   impl_->DropPlayer();
@@ -217,13 +232,15 @@ bool MidiSynth::Seek(int tick) {
 
 void MidiSynth::Render(int16_t* stereo, int frames) {
   std::lock_guard<std::mutex> hold(impl_->lock);
-  if (fluid_synth_write_s16(impl_->synth, frames, stereo, 0, 2, stereo, 1, 2) != FLUID_OK)
+  if (fluid_synth_write_s16(impl_->synth, frames, stereo, 0, 2, stereo, 1, 2) != FLUID_OK ||
+      impl_->silent)
     std::fill(stereo, stereo + 2 * frames, 0);
 }
 
 // ---- Opening and closing ----------------------------------------------------------
 
-std::unique_ptr<SoundDevice> OpenSdlSound(std::string& message) {
+std::unique_ptr<SoundDevice> OpenSdlSound(std::span<const SoundAsset> effects, std::string& message,
+                                          int volume_percent) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     message = std::string("no audio device (") + SDL_GetError() + ")";
     return nullptr;
@@ -240,8 +257,8 @@ std::unique_ptr<SoundDevice> OpenSdlSound(std::string& message) {
     CloseSdlAudio();
     return nullptr;
   }
-  auto device = std::make_unique<SdlSound>();
-  if (!device->Load(message)) {
+  auto device = std::make_unique<SdlSound>(volume_percent);
+  if (!device->Load(effects, message)) {
     device.reset();
     CloseSdlAudio();
     return nullptr;
@@ -250,7 +267,7 @@ std::unique_ptr<SoundDevice> OpenSdlSound(std::string& message) {
 }
 
 std::unique_ptr<MusicDevice> OpenSdlMusic(const std::string& data_dir, const std::string& soundfont,
-                                          std::string& message) {
+                                          std::string& message, int volume_percent) {
   int rate = 0, channels = 0;
   Uint16 format = 0;
   if (Mix_QuerySpec(&rate, &format, &channels) == 0) {
@@ -263,6 +280,7 @@ std::unique_ptr<MusicDevice> OpenSdlMusic(const std::string& data_dir, const std
   }
   std::unique_ptr<MidiSynth> synth = MidiSynth::Open(soundfont, rate, message);
   if (!synth) return nullptr;
+  synth->SetVolume(volume_percent);
   return std::make_unique<SdlMusic>(data_dir, std::move(synth));
 }
 

@@ -3,19 +3,25 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/sound_asset.h"
 
-// Opens the audio device in stereo and loads the twelve sound effects. Returns
-// null and a one-line reason when there is no usable audio device.
-std::unique_ptr<SoundDevice> OpenSdlSound(std::string& message);
+// Opens the audio device in stereo and loads the game's sound effects (played
+// by their index). volume_percent scales every effect: 100 plays them at the
+// game's own levels, 0 silences them. Returns null and a one-line reason when
+// there is no usable audio device.
+std::unique_ptr<SoundDevice> OpenSdlSound(std::span<const SoundAsset> effects, std::string& message,
+                                          int volume_percent = 100);
 
 // Music through the already opened mixer. data_dir holds musik/; soundfont is
-// the General MIDI font to load once. Returns null and a reason when music
-// cannot play (no mixer, no sound font); the game then goes on in silence.
+// the General MIDI font to load once; volume_percent as for the effects.
+// Returns null and a reason when music cannot play (no mixer, no sound font);
+// the game then goes on in silence.
 std::unique_ptr<MusicDevice> OpenSdlMusic(const std::string& data_dir, const std::string& soundfont,
-                                          std::string& message);
+                                          std::string& message, int volume_percent = 100);
 
 // Closes the mixer and the audio subsystem (after the devices are gone).
 void CloseSdlAudio();
@@ -31,6 +37,15 @@ struct StereoGains {
 };
 StereoGains GainsForPanVolume(int pan, int volume);
 
+// What the mixer is told for one play: the channel volume (0..128, 0 = not
+// played) carries the louder side and the panning bytes lower the other. The
+// player's effects volume (percent) scales both sides.
+struct MixLevels {
+  int volume;
+  uint8_t left, right;
+};
+MixLevels MixLevelsFor(int pan, int volume, int volume_percent);
+
 // The music engine behind the music device: one FluidSynth synthesizer whose
 // sound font is loaded once, playing one MIDI file at a time, rendered on
 // demand (by the mixer's music hook, or offline). Play, Stop and Render may
@@ -44,6 +59,8 @@ class MidiSynth {
   // Stops what plays and starts the file once from its beginning. False, and
   // silence, when the file cannot be opened as MIDI.
   bool Play(const std::string& file);
+  // Scales the music: 100 is the game's own level, 0 silence.
+  void SetVolume(int percent);
   // Stops the file and silences every note at once.
   void Stop();
   bool Playing();

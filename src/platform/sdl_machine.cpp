@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <bitset>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,13 +11,22 @@
 #include <vector>
 
 #include "core/cp1252.h"
+#include "platform/gpu_probe.h"
 #include "platform/surface_sdl.h"
+#include "platform/system.h"
 
 struct SdlMachine::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   std::vector<SDL_GameController*> controllers;
+  // Keys that belong to a chord the shell took (Enter of Alt+Enter): they are
+  // neither held nor typed until they are released.
+  std::bitset<SDL_NUM_SCANCODES> swallowed;
+  bool left_down_on_picture = false;  // a click needs press and release on the picture
+  const Surface* picture = nullptr;   // the newest flipped back buffer
+  bool picture_new = false;
+  std::string screenshot_dir;
 };
 
 namespace {
@@ -37,6 +47,21 @@ constexpr std::array<PadButton, 8> kPadButtons = {{
     {SDL_CONTROLLER_BUTTON_BACK, Key::Escape},
 }};
 constexpr Sint16 kStickDeadZone = 16000;
+constexpr int kPictureWidth = 800, kPictureHeight = 600;
+
+bool WantSoftware(RendererChoice choice) {
+  switch (choice) {
+    case RendererChoice::Software:
+      return true;
+    case RendererChoice::Accelerated:
+      return false;
+    case RendererChoice::Auto:
+      break;
+  }
+  // Someone who names a driver in the environment gets it.
+  if (std::getenv("SDL_RENDER_DRIVER")) return false;
+  return !HasAcceleratedGraphics();
+}
 
 }  // namespace
 
@@ -45,6 +70,7 @@ std::unique_ptr<SdlMachine> SdlMachine::Open(const WindowOptions& options, std::
   // of driver complaints); say plainly what is missing instead. SDL_VIDEODRIVER
   // still lets someone choose a driver on purpose.
   const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+#ifndef _WIN32
   if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     error =
         "no display available (neither DISPLAY nor WAYLAND_DISPLAY is set); "
@@ -55,6 +81,7 @@ std::unique_ptr<SdlMachine> SdlMachine::Open(const WindowOptions& options, std::
   // tried (and complained about) on an X desktop.
   if (!chosen)
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display available (") + SDL_GetError() + ")";
     SDL_Quit();  // also ends what the attempt started (its D-Bus connection)
@@ -70,28 +97,47 @@ std::unique_ptr<SdlMachine> SdlMachine::Open(const WindowOptions& options, std::
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   std::unique_ptr<SdlMachine> m(new SdlMachine);
   m->impl_ = std::make_unique<Impl>();
+  m->impl_->screenshot_dir = options.screenshot_dir;
   m->sound_ = std::make_unique<SilentSound>();
   m->music_ = std::make_unique<SilentMusic>();
+
+  const bool software = WantSoftware(options.renderer);
+  if (software) {
+    // The software renderer writes straight into the window's frame buffer;
+    // without this hint SDL would emulate that frame buffer through OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   const int scale = options.scale < 1 ? 1 : options.scale;
   m->impl_->window = SDL_CreateWindow("Zandrok", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      800 * scale, 600 * scale, flags);
+                                      kPictureWidth * scale, kPictureHeight * scale, flags);
   if (!m->impl_->window) {
     error = std::string("cannot open the game window (") + SDL_GetError() + ")";
     return nullptr;
   }
-  // No vsync: presenting must never hold up the 100 Hz tick.
-  m->impl_->renderer = SDL_CreateRenderer(m->impl_->window, -1, 0);
+  // Without vsync presenting never waits; with it the run loop presents once
+  // per display frame and runs the ticks due in between.
+  Uint32 render_flags = software ? SDL_RENDERER_SOFTWARE : 0;
+  if (options.vsync) render_flags |= SDL_RENDERER_PRESENTVSYNC;
+  m->impl_->renderer = SDL_CreateRenderer(m->impl_->window, -1, render_flags);
+  if (!m->impl_->renderer && !software) {
+    // An accelerated renderer that cannot start: draw in software instead.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    m->impl_->renderer = SDL_CreateRenderer(m->impl_->window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!m->impl_->renderer) {
     error = std::string("cannot draw into the game window (") + SDL_GetError() + ")";
     return nullptr;
   }
-  SDL_RenderSetLogicalSize(m->impl_->renderer, 800, 600);
+  // Renderers list vsync among what they can do, so their flags do not tell
+  // whether it is on: it is on when asked for.
+  m->vsync_ = options.vsync;
+  SDL_RenderSetLogicalSize(m->impl_->renderer, kPictureWidth, kPictureHeight);
   if (options.integer_scale) SDL_RenderSetIntegerScale(m->impl_->renderer, SDL_TRUE);
   m->impl_->texture = SDL_CreateTexture(m->impl_->renderer, SDL_PIXELFORMAT_RGB565,
-                                        SDL_TEXTUREACCESS_STREAMING, 800, 600);
+                                        SDL_TEXTUREACCESS_STREAMING, kPictureWidth, kPictureHeight);
   if (!m->impl_->texture) {
     error = std::string("cannot create the picture texture (") + SDL_GetError() + ")";
     return nullptr;
@@ -119,11 +165,24 @@ void SdlMachine::ReleaseAudio() {
   music_ = std::make_unique<SilentMusic>();
 }
 
+std::string SdlMachine::RendererName() const {
+  SDL_RendererInfo info{};
+  if (!impl_ || !impl_->renderer || SDL_GetRendererInfo(impl_->renderer, &info) != 0) return "none";
+  return info.name;
+}
+
+bool SdlMachine::Fullscreen() const {
+  return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 KeySnapshot SdlMachine::ReadKeys() {
   KeySnapshot k;
   if (!focused_) return k;
   const Uint8* state = SDL_GetKeyboardState(nullptr);
-  auto held = [&](SDL_Keycode code) { return state[SDL_GetScancodeFromKey(code)] != 0; };
+  auto held = [&](SDL_Keycode code) {
+    const SDL_Scancode sc = SDL_GetScancodeFromKey(code);
+    return state[sc] != 0 && !impl_->swallowed[sc];
+  };
   k.Set(Key::Left, held(SDLK_LEFT));
   k.Set(Key::Right, held(SDLK_RIGHT));
   k.Set(Key::Up, held(SDLK_UP));
@@ -148,23 +207,24 @@ KeySnapshot SdlMachine::ReadKeys() {
 }
 
 double SdlMachine::TimeOfDay() {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t t = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  const double frac =
-      duration<double>(now - system_clock::from_time_t(t)).count();  // below one second
-  return (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + frac) / 86400.0;
+  return LocalTimeOfDay();
 }
 
 void SdlMachine::Present(const Surface& back_buffer) {
-  SDL_Surface* s = back_buffer.sdl;
+  impl_->picture = &back_buffer;
+  impl_->picture_new = true;
+}
+
+bool SdlMachine::ShowPicture() {
+  if (!impl_->picture_new || !impl_->picture) return false;
+  impl_->picture_new = false;
+  SDL_Surface* s = impl_->picture->sdl;
   SDL_UpdateTexture(impl_->texture, nullptr, s->pixels, s->pitch);
   SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
   SDL_RenderClear(impl_->renderer);
   SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
   SDL_RenderPresent(impl_->renderer);
+  return true;
 }
 
 void SdlMachine::FocusAndHideCursor() {
@@ -175,6 +235,12 @@ void SdlMachine::FocusAndHideCursor() {
   SDL_ShowCursor(SDL_DISABLE);
 }
 
+bool SdlMachine::OnPicture(int x, int y) const {
+  // Mouse positions arrive in picture coordinates (the renderer's logical
+  // size); the bars around a letterboxed picture lie outside 0..799, 0..599.
+  return x >= 0 && x < kPictureWidth && y >= 0 && y < kPictureHeight;
+}
+
 void SdlMachine::Handle(const void* raw, const WindowEvents& events) {
   const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
   switch (e.type) {
@@ -182,16 +248,44 @@ void SdlMachine::Handle(const void* raw, const WindowEvents& events) {
       if (events.closed) events.closed();
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE && events.closed) events.closed();
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focused_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Keys released elsewhere never report here: forget chords and a
+          // half-made click.
+          focused_ = false;
+          impl_->swallowed.reset();
+          impl_->left_down_on_picture = false;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // Uncovered or resized while no tick runs: show the last picture again.
+          impl_->picture_new = impl_->picture != nullptr;
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          if (events.closed) events.closed();
+          break;
+        default:
+          break;
+      }
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (events.clicked) events.clicked();
+      if (e.button.button == SDL_BUTTON_LEFT)
+        impl_->left_down_on_picture = OnPicture(e.button.x, e.button.y);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT) break;
+      if (impl_->left_down_on_picture && OnPicture(e.button.x, e.button.y) && events.clicked)
+        events.clicked();
+      impl_->left_down_on_picture = false;
       break;
     case SDL_TEXTINPUT: {
+      // A character the code page cannot hold still counts as typed; it
+      // arrives as '?', which no buffer takes.
       std::string bytes;
-      Utf8ToCp1252(e.text.text, bytes);
+      Utf8ToCp1252(e.text.text, bytes, '?');
       if (events.typed)
         for (char c : bytes) events.typed(static_cast<uint8_t>(c));
       break;
@@ -210,57 +304,61 @@ void SdlMachine::Handle(const void* raw, const WindowEvents& events) {
           events.typed && text_started_)
         events.typed('P');
       break;
-    case SDL_KEYDOWN: {
-      const SDL_Keycode sym = e.key.keysym.sym;
-      const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-      if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
-        if (!e.key.repeat) ToggleFullscreen();
-        break;
-      }
-      if (sym == SDLK_F12) {
-        if (!e.key.repeat) SaveScreenshot(events.back_buffer);
-        break;
-      }
-      // Control characters do not come as text: Backspace, Enter and Escape
-      // are delivered here, key repeats included.
-      uint8_t c = 0;
-      switch (sym) {
-        case SDLK_BACKSPACE:
-          c = 8;
-          break;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-          c = 13;
-          break;
-        case SDLK_ESCAPE:
-          c = 27;
-          break;
-        default:
-          break;
-      }
-      if (c && events.typed && text_started_) events.typed(c);
+    case SDL_KEYDOWN:
+      HandleKeyDown(raw, events);
       break;
-    }
+    case SDL_KEYUP:
+      impl_->swallowed[e.key.keysym.scancode] = false;
+      break;
     default:
       break;
   }
 }
 
-void SdlMachine::ToggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void SdlMachine::HandleKeyDown(const void* raw, const WindowEvents& events) {
+  const SDL_KeyboardEvent& key = static_cast<const SDL_Event*>(raw)->key;
+  const SDL_Scancode sc = key.keysym.scancode;
+  // A key of a taken chord stays the shell's until released, repeats included.
+  if (impl_->swallowed[sc]) return;
+  const SDL_Keycode sym = key.keysym.sym;
+  const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+  const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+  if (sym == SDLK_F11 || (alt && enter)) {
+    impl_->swallowed[sc] = true;
+    ToggleFullscreen(events);
+    return;
+  }
+  if (sym == SDLK_F12) {
+    impl_->swallowed[sc] = true;
+    SaveScreenshot(events.back_buffer);
+    return;
+  }
+  // Control characters do not come as text: Backspace, Enter and Escape
+  // are delivered here, key repeats included.
+  uint8_t c = 0;
+  if (sym == SDLK_BACKSPACE) c = 8;
+  if (enter) c = 13;
+  if (sym == SDLK_ESCAPE) c = 27;
+  if (c && events.typed && text_started_) events.typed(c);
+}
+
+void SdlMachine::ToggleFullscreen(const WindowEvents& events) {
+  const bool full = !Fullscreen();
+  SDL_SetWindowFullscreen(impl_->window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (events.toggled) events.toggled(full);
 }
 
 void SdlMachine::SaveScreenshot(const Surface* back_buffer) {
   if (!back_buffer) return;
   const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
+  const std::tm local = LocalCalendarTime(t);
   char name[64];
   std::strftime(name, sizeof name, "zandrok-%Y%m%d-%H%M%S.png", &local);
+  const std::string path =
+      impl_->screenshot_dir.empty() ? name : JoinPath(impl_->screenshot_dir, name);
   std::string error;
-  if (SaveSurfacePng(*back_buffer, name, error))
-    std::fprintf(stderr, "zandrok: screenshot %s\n", name);
+  if (SaveSurfacePng(*back_buffer, path, error))
+    std::fprintf(stderr, "zandrok: screenshot %s\n", path.c_str());
   else
     std::fprintf(stderr, "zandrok: %s\n", error.c_str());
 }
@@ -297,15 +395,4 @@ void SdlMachine::WaitEvents(const WindowEvents& events, int timeout_ms) {
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, timeout_ms)) Handle(&e, events);
   PumpEvents(events);
-}
-
-uint64_t SdlMachine::NowNs() const {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
-}
-
-void SdlMachine::SleepUntilNs(uint64_t when) const {
-  const uint64_t now = NowNs();
-  if (when > now + 1000000) SDL_Delay(static_cast<Uint32>((when - now) / 1000000));
 }

@@ -9,17 +9,26 @@
 
 #include "platform/machine.h"
 
+// How the picture reaches the screen. Auto takes the accelerated path unless
+// the only OpenGL there is a software rasteriser, which costs far more than
+// SDL's own software renderer for a picture of this size.
+enum class RendererChoice { Auto, Software, Accelerated };
+
 struct WindowOptions {
   bool fullscreen = true;
   int scale = 1;               // window size in multiples of 800x600
   bool integer_scale = false;  // sharp pixels: scale by whole multiples only
+  bool vsync = false;          // present in step with the display
+  RendererChoice renderer = RendererChoice::Auto;
+  std::string screenshot_dir;  // where F12 saves; empty: the working directory
 };
 
 // What the window reports between ticks.
 struct WindowEvents {
   std::function<void(uint8_t)> typed;  // a Windows-1252 character
-  std::function<void()> clicked;
+  std::function<void()> clicked;       // left button pressed and released on the picture
   std::function<void()> closed;
+  std::function<void(bool fullscreen)> toggled;  // the player switched full screen or window
   // The picture that the screenshot key (F12) saves.
   const Surface* back_buffer = nullptr;
 };
@@ -33,10 +42,19 @@ class SdlMachine : public Machine {
 
   KeySnapshot ReadKeys() override;
   double TimeOfDay() override;
+  // The tick's flip: remembers the picture. ShowPicture puts it on screen, so
+  // that with vsync several ticks can run before one present.
   void Present(const Surface& back_buffer) override;
   void FocusAndHideCursor() override;
   SoundDevice& Sound() override { return *sound_; }
   MusicDevice& Music() override { return *music_; }
+
+  // Puts the newest presented picture on screen. With vsync this waits for
+  // the display. Returns false when there was nothing new to show.
+  bool ShowPicture();
+  bool VsyncActive() const { return vsync_; }
+  // The renderer in use ("opengl", "software", ...).
+  std::string RendererName() const;
 
   void SetSound(std::unique_ptr<SoundDevice> d) { sound_ = std::move(d); }
   void SetMusic(std::unique_ptr<MusicDevice> d) { music_ = std::move(d); }
@@ -48,17 +66,17 @@ class SdlMachine : public Machine {
   // Waits for an event for at most timeout_ms, then handles all pending ones.
   void WaitEvents(const WindowEvents& events, int timeout_ms);
   bool Focused() const { return focused_; }
-  // Monotonic clock in nanoseconds, and a sleep until such a time.
-  uint64_t NowNs() const;
-  void SleepUntilNs(uint64_t when) const;
+  bool Fullscreen() const;
 
  private:
   SdlMachine() = default;
   void Handle(const void* event, const WindowEvents& events);
-  void ToggleFullscreen();
+  void HandleKeyDown(const void* event, const WindowEvents& events);
+  void ToggleFullscreen(const WindowEvents& events);
   void SaveScreenshot(const Surface* back_buffer);
   void AddController(int device_index);
   void RemoveController(int instance_id);
+  bool OnPicture(int x, int y) const;
 
   struct Impl;
   std::unique_ptr<Impl> impl_;
@@ -66,6 +84,7 @@ class SdlMachine : public Machine {
   std::unique_ptr<MusicDevice> music_;
   bool focused_ = false;
   bool text_started_ = false;
+  bool vsync_ = false;
 };
 
 // Devices that play nothing, for a machine without audio.

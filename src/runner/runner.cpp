@@ -7,8 +7,8 @@
 #include "levels/level_start.h"
 #include "platform/headless_machine.h"
 #include "runner/dump.h"
-#include "shell/frame_tick.h"
 #include "runner/script_player.h"
+#include "shell/frame_tick.h"
 
 namespace {
 
@@ -33,6 +33,7 @@ RunnerResult RunHeadless(const RunnerOptions& options) {
   g.rng.Seed(options.seed);
   g.RecordTexts = true;
   if (!options.data_dir.empty()) g.DataDir = options.data_dir;
+  g.HighscoreFile = options.highscore_file;
 
   std::vector<ScriptEvent> events = options.script.events;
   for (const auto& [tick, file] : options.shots)

@@ -18,6 +18,7 @@ struct RunnerOptions {
   std::string dump_path;
   std::vector<std::pair<long, std::string>> shots;  // after tick T, PNG of the back buffer
   std::string data_dir;
+  std::string highscore_file = "groar.dat";  // empty: kept for the run only
   bool quiet_timing = true;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -11,25 +12,31 @@
 #include "platform/headless_machine.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_machine.h"
+#include "platform/system.h"
 #include "runner/dump.h"
+#include "runner/pace_log.h"
 #include "runner/script_player.h"
 #include "runner/session_machines.h"
+#include "shell/assets.h"
 #include "shell/frame_tick.h"
+#include "shell/sound_bank.h"
 #include "shell/text_entry.h"
 
 namespace {
 
 constexpr uint64_t kTickNs = 10'000'000;  // 100 ticks per second
+// With vsync, the ticks run between two presented frames (1.67 at 60 Hz).
+constexpr int kMaxTicksPerFrame = 2;
 
-void OpenAudio(SdlMachine& machine, const std::string& data_dir) {
+void OpenAudio(SdlMachine& machine, const std::string& data_dir, const Settings& s) {
   std::string message;
-  auto sound = OpenSdlSound(message);
+  auto sound = OpenSdlSound(kSoundBank, message, s.sound_volume);
   if (!sound) {
     std::fprintf(stderr, "zandrok: playing without sound: %s\n", message.c_str());
     return;
   }
   machine.SetSound(std::move(sound));
-  if (auto music = OpenSdlMusic(data_dir, ZANDROK_SOUNDFONT, message))
+  if (auto music = OpenSdlMusic(data_dir, ZANDROK_SOUNDFONT, message, s.music_volume))
     machine.SetMusic(std::move(music));
   else
     std::fprintf(stderr, "zandrok: playing without music: %s\n", message.c_str());
@@ -50,22 +57,52 @@ bool WriteEndDump(const Game& g, const std::string& path) {
   return false;
 }
 
+void SaveSettings(const std::string& path, const Settings& s) {
+  if (path.empty()) return;
+  std::string error;
+  if (!WriteSettingsFile(path, s, error))
+    std::fprintf(stderr, "zandrok: settings: %s\n", error.c_str());
+}
+
 }  // namespace
 
 int RunWindowSession(const SessionOptions& options) {
+  std::optional<PaceLog> pace;
+  if (!options.pace_log_path.empty()) pace.emplace(options.started_ns);
+  auto mark = [&](const char* what) {
+    if (pace) pace->Mark(what, MonotonicNs());
+  };
   std::string error;
-  WindowOptions window{options.fullscreen, options.scale, options.integer_scale};
+  // The sheets decode on a second thread while the window and the audio
+  // device open; the first tick waits for them, so that the start-up tick
+  // only installs them. A sheet that cannot be read is reported by that tick,
+  // as it would be without this.
+  auto sheets = std::async(std::launch::async, [&] {
+    auto assets = std::make_unique<Assets>();
+    std::string ignored;
+    if (!DecodeAssets(options.data_dir, *assets, ignored)) assets.reset();
+    return assets;
+  });
+  Settings settings = options.settings;
+  if (options.save_settings_now) SaveSettings(options.settings_file, settings);
+  WindowOptions window{settings.fullscreen, settings.scale,    settings.integer_scale,
+                       settings.vsync,      settings.renderer, options.screenshot_dir};
   auto sdl = SdlMachine::Open(window, error);
   if (!sdl) {
     std::fprintf(stderr, "zandrok: %s\n", error.c_str());
     return 1;
   }
-  OpenAudio(*sdl, options.data_dir);
+  mark("window");
+  OpenAudio(*sdl, options.data_dir, settings);
+  mark("audio");
 
   auto game = std::make_unique<Game>();
   Game& g = *game;
   g.DataDir = options.data_dir;
+  g.HighscoreFile = options.highscore_file;
   g.RecordTexts = !options.dump_path.empty();
+  g.PreloadedAssets = sheets.get();
+  mark("sheets");
 
   // Which machine the game sees: the window itself, or a recording or
   // replaying wrapper around it.
@@ -114,44 +151,68 @@ int RunWindowSession(const SessionOptions& options) {
     DXDraw1Click(g);
   };
   events.closed = [&] { closed = true; };
+  events.toggled = [&](bool fullscreen) {
+    settings.fullscreen = fullscreen;
+    SaveSettings(options.settings_file, settings);
+  };
   events.back_buffer = g.BackBuffer.get();
 
+  // The loop: run the ticks that are due (one, or with vsync at most two
+  // between presented frames), show the newest picture, sleep until the next
+  // tick is due. A stall is never caught up: the game only slows down.
   int exit_code = 0;
-  uint64_t next = sdl->NowNs();
-  while (!closed) {
+  bool running = true;
+  uint64_t next = MonotonicNs();
+  while (running && !closed) {
     sdl->PumpEvents(events);
     if (closed) break;
     // The tick runs only while the window has focus.
     if (!sdl->Focused()) {
+      if (sdl->ShowPicture() && pace) pace->Present(MonotonicNs(), g.FrameCounter);
       sdl->WaitEvents(events, 50);
-      next = sdl->NowNs();
+      next = MonotonicNs();
       continue;
     }
-    const uint64_t now = sdl->NowNs();
-    if (now < next) {
-      sdl->SleepUntilNs(next);
-      continue;
+    int ran = 0;
+    while (ran < (sdl->VsyncActive() ? kMaxTicksPerFrame : 1)) {
+      const uint64_t now = MonotonicNs();
+      if (now < next) break;
+      const long tick = g.FrameCounter;
+      if (end_tick && tick >= *end_tick) {
+        running = false;
+        break;
+      }
+      if (pace) pace->Tick(now, tick);
+      if (player) player->Before(tick, g, scripted->held);
+      if (recorder) recorder->BeginTick(tick);
+      const TickResult r = DXTimer1Timer(g, &error);
+      if (scripted) scripted->clock.Advance();
+      if (recorder) recorder->clock.Advance();
+      ++ran;
+      if (r == TickResult::Failed) {
+        std::fprintf(stderr, "zandrok: %s\n", error.c_str());
+        exit_code = 1;
+        running = false;
+        break;
+      }
+      if (r == TickResult::Quit) running = false;
+      // No catch-up after a stall: the next tick is due 10 ms from now at the latest.
+      next += kTickNs;
+      const uint64_t after = MonotonicNs();
+      if (next + kTickNs < after) next = after;
+      if (!running) break;
+      if (ran < kMaxTicksPerFrame && sdl->VsyncActive()) sdl->PumpEvents(events);
     }
-    const long tick = g.FrameCounter;
-    if (end_tick && tick >= *end_tick) break;
-    if (player) player->Before(tick, g, scripted->held);
-    if (recorder) recorder->BeginTick(tick);
-    const TickResult r = DXTimer1Timer(g, &error);
-    if (scripted) scripted->clock.Advance();
-    if (recorder) recorder->clock.Advance();
-    if (r == TickResult::Failed) {
-      std::fprintf(stderr, "zandrok: %s\n", error.c_str());
-      exit_code = 1;
-      break;
-    }
-    if (r == TickResult::Quit) break;
-    // No catch-up after a stall: the next tick is due 10 ms from now at the latest.
-    next += kTickNs;
-    const uint64_t after = sdl->NowNs();
-    if (next + kTickNs < after) next = after;
+    // The last picture is shown even when the game ends with this tick.
+    if (sdl->ShowPicture() && pace) pace->Present(MonotonicNs(), g.FrameCounter);
+    if (running && !closed && ran == 0) SleepUntilNs(next);
   }
   if (recorder) recorder->Finish(g.FrameCounter);
   if (!options.dump_path.empty() && !WriteEndDump(g, options.dump_path)) exit_code = 1;
+  if (pace && !pace->Write(options.pace_log_path, sdl->RendererName(), sdl->VsyncActive(), error)) {
+    std::fprintf(stderr, "zandrok: %s\n", error.c_str());
+    exit_code = 1;
+  }
   sdl->ReleaseAudio();
   CloseSdlAudio();
   return exit_code;

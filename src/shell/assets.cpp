@@ -26,27 +26,42 @@ constexpr std::array<SheetRow, 10> kSheets = {{
     {"grafik/fschuesse.bmp", KeyColour::Magenta, 11, 1},
 }};
 
-SurfacePtr Load(const Game& g, const char* file, KeyColour key, std::string& error) {
-  SurfacePtr s = LoadSurfaceBmp(g.DataDir + "/" + file, error);
+SurfacePtr Load(const std::string& data_dir, const char* file, KeyColour key, std::string& error) {
+  SurfacePtr s = LoadSurfaceBmp(data_dir + "/" + file, error);
   if (s) SetKeyColour(*s, key);
   return s;
 }
 
 }  // namespace
 
-bool LoadAssets(Game& g, std::string& error) {
-  Assets& a = g.assets;
-  if (!(a.font1 = Load(g, "grafik/schriftz/font1.bmp", KeyColour::Magenta, error))) return false;
-  if (!(a.font2 = Load(g, "grafik/schriftz/font2.bmp", KeyColour::White, error))) return false;
-  if (!(a.gauges = Load(g, "grafik/schriftz/balken2.bmp", KeyColour::Magenta, error))) return false;
-  if (!(a.fills = Load(g, "grafik/schriftz/sfeuer2.bmp", KeyColour::None, error))) return false;
+bool DecodeAssets(const std::string& data_dir, Assets& a, std::string& error) {
+  if (!(a.font1 = Load(data_dir, "grafik/schriftz/font1.bmp", KeyColour::Magenta, error)))
+    return false;
+  if (!(a.font2 = Load(data_dir, "grafik/schriftz/font2.bmp", KeyColour::White, error)))
+    return false;
+  if (!(a.gauges = Load(data_dir, "grafik/schriftz/balken2.bmp", KeyColour::Magenta, error)))
+    return false;
+  if (!(a.fills = Load(data_dir, "grafik/schriftz/sfeuer2.bmp", KeyColour::None, error)))
+    return false;
   a.glyph_cell = CreateSurface(15, 15);
   SetKeyColour(*a.glyph_cell, KeyColour::Magenta);
   for (size_t i = 0; i < kSheets.size(); ++i) {
     const SheetRow& row = kSheets[i];
-    if (!(a.owned[i] = Load(g, row.file, row.key, error))) return false;
+    if (!(a.owned[i] = Load(data_dir, row.file, row.key, error))) return false;
     a.SheetTable[row.category][row.family] = a.owned[i].get();
   }
   a.loaded = true;
   return true;
+}
+
+bool LoadAssets(Game& g, std::string& error) {
+  // Sheets decoded before the first tick only need to be taken over; the
+  // surfaces keep their addresses, so the sheet table stays valid.
+  if (g.PreloadedAssets && g.PreloadedAssets->loaded) {
+    g.assets = std::move(*g.PreloadedAssets);
+    g.PreloadedAssets.reset();
+    return true;
+  }
+  g.PreloadedAssets.reset();
+  return DecodeAssets(g.DataDir, g.assets, error);
 }

@@ -2,14 +2,8 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
-#include <cstdint>
 
-struct SoundAsset {
-  const char* name;
-  const uint8_t* wave;  // a whole RIFF/WAVE file
-  size_t size;
-};
+#include "platform/sound_asset.h"
 
 // In the order of kSoundNames (shell/sound.h).
 extern const std::array<SoundAsset, 12> kSoundBank;

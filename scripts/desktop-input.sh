@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Input as a player means it, in a real window under a window manager: the
+# full-screen chord (Alt+Enter, held or repeated) and mouse buttons other than
+# a left click choose nothing on the main menu or the level-code prompt; a
+# left click on the picture does choose.
+set -euo pipefail
+game=${1:?usage: desktop-input.sh path/to/zandrok}
+if [ "${2:-}" != "--inside-x" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$game" --inside-x
+fi
+source "$(dirname "$0")/xwindow.sh"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+work=$(mktemp -d)
+cd "$work"
+export SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/home"
+openbox >/dev/null 2>&1 &
+wm=$!
+trap 'kill $wm 2>/dev/null; rm -rf "$work"' EXIT
+sleep 1
+fail() { echo "desktop-input: $*" >&2; cat "$work"/*.log >&2 2>/dev/null; exit 1; }
+
+# Starts the game in a window and waits until its main menu takes keys.
+start() {
+  "$game" --windowed --dump "$1.json" >"$1.log" 2>&1 &
+  pid=$!
+  win=$(wait_game_window) || fail "no window"
+  sleep 1.5
+}
+# Closes the window as a player would (the window manager's Alt+F4) and
+# reads the mode the game ended in.
+finish() {
+  xdotool key --clearmodifiers alt+F4
+  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "$1: closing the window did not end the game"
+  local status=0
+  wait "$pid" || status=$?
+  [ "$status" = 0 ] || fail "$1: the game ended with status $status"
+  mode=$(jq .GameMode "$1.json")
+}
+centre() { xdotool mousemove --window "$win" 400 300; sleep 0.2; }
+
+# The main menu: Alt+Enter twice (to full screen and back), Alt+Enter held
+# with key repeats and Alt let go first, then right, middle and wheel clicks.
+start menu
+xdotool key alt+Return; sleep 0.6
+xdotool key alt+Return; sleep 0.6
+win=$(wait_game_window)
+xdotool keydown alt keydown Return; sleep 0.8
+xdotool keyup alt; sleep 0.5
+xdotool keyup Return; sleep 0.3
+win=$(wait_game_window)
+centre
+for button in 3 2 4 5; do xdotool click "$button"; sleep 0.3; done
+finish menu
+[ "$mode" = 4 ] || fail "chords and other buttons left the main menu for mode $mode"
+
+# The level-code prompt: Alt+Enter must not confirm the empty code.
+start prompt
+xdotool key Down; sleep 0.4
+xdotool key Return; sleep 0.6
+xdotool key alt+Return; sleep 0.6
+xdotool key alt+Return; sleep 0.6
+win=$(wait_game_window)
+centre
+xdotool click 3; sleep 0.3
+finish prompt
+[ "$mode" = 16 ] || fail "Alt+Enter on the level-code prompt left it for mode $mode"
+
+# A left click (press and release on the picture) chooses "Spiel starten".
+start click
+centre
+xdotool click 1; sleep 0.5
+finish click
+[ "$mode" = 1 ] || fail "a left click on the main menu did not start a game (mode $mode)"
+echo "desktop-input: ok"

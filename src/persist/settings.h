@@ -1,0 +1,38 @@
+// The player's settings: a small TOML file in the player's own folder that
+// remembers how the game was last shown and how loud it was. Options on the
+// command line win for one run and are saved.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/sdl_machine.h"
+
+struct Settings {
+  bool fullscreen = true;
+  int scale = 1;  // window size in multiples of 800x600, 1..8
+  bool integer_scale = false;
+  bool vsync = false;
+  RendererChoice renderer = RendererChoice::Auto;
+  int music_volume = 100;  // percent of the game's own level, 0..100
+  int sound_volume = 100;
+  bool operator==(const Settings&) const = default;
+};
+
+constexpr int kMaxScale = 8;
+
+// Reads settings from TOML text. Whatever is missing keeps its default;
+// whatever is wrong (bad syntax, an unknown key, a value of the wrong type or
+// out of range) gets its default too and is named in `problems` (one line,
+// empty when all was well).
+Settings ParseSettings(std::string_view text, std::string& problems);
+// The whole file, with a comment for each key.
+std::string FormatSettings(const Settings& s);
+
+// Reads the file; a missing file gives the defaults and sets *missing.
+Settings ReadSettingsFile(const std::string& path, bool* missing, std::string& problems);
+// Writes the whole file anew: a temporary file beside it, then renamed over it.
+bool WriteSettingsFile(const std::string& path, const Settings& s, std::string& error);
+
+const char* RendererChoiceName(RendererChoice r);
+bool ParseRendererChoice(std::string_view name, RendererChoice& out);

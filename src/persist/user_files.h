@@ -1,0 +1,21 @@
+// Where the player's files go: the highscore table, screenshots and settings.
+//
+// They live in the player's own data folder. A "groar.dat" in the working
+// directory is still the table that is read and written (portable installs
+// and old tables keep working), and --highscores names another file.
+#pragma once
+
+#include <string>
+
+struct UserFiles {
+  std::string highscores;   // empty: the table lives for this session only
+  std::string settings;     // empty: nothing is remembered
+  std::string screenshots;  // folder; empty: the working directory
+};
+
+// highscores_option: the --highscores file or empty. user_dir: the player's
+// folder (with or without a trailing separator) or empty when there is none.
+UserFiles ResolveUserFiles(const std::string& highscores_option, const std::string& user_dir);
+
+constexpr const char* kHighscoreFileName = "groar.dat";
+constexpr const char* kSettingsFileName = "settings.toml";

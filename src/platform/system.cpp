@@ -1,0 +1,125 @@
+#include "platform/system.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#ifdef _WIN32
+#include <psapi.h>
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#include <time.h>
+#endif
+
+uint64_t MonotonicNs() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
+void SleepUntilNs(uint64_t when) {
+#ifdef _WIN32
+  // Windows sleeps in whole milliseconds (SDL asks for 1 ms timer
+  // resolution): sleep to within two of them, then spin the rest.
+  constexpr uint64_t kSpin = 2'000'000;
+#else
+  // Linux wakes within tens of microseconds of the time asked for.
+  constexpr uint64_t kSpin = 200'000;
+#endif
+  uint64_t now = MonotonicNs();
+  if (when > now + kSpin) {
+#ifdef _WIN32
+    SDL_Delay(static_cast<Uint32>((when - now - kSpin) / 1'000'000));
+#else
+    // Absolute sleep on the same clock as MonotonicNs (steady_clock is
+    // CLOCK_MONOTONIC): no drift from the time it took to get here.
+    const uint64_t until = when - kSpin;
+    timespec ts{static_cast<time_t>(until / 1'000'000'000),
+                static_cast<long>(until % 1'000'000'000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
+    }
+#endif
+  }
+  while ((now = MonotonicNs()) < when) std::this_thread::yield();
+}
+
+std::tm LocalCalendarTime(std::time_t t) {
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &t);
+#else
+  localtime_r(&t, &local);
+#endif
+  return local;
+}
+
+double LocalTimeOfDay() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t t = system_clock::to_time_t(now);
+  const std::tm local = LocalCalendarTime(t);
+  const double frac =
+      duration<double>(now - system_clock::from_time_t(t)).count();  // below one second
+  return (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + frac) / 86400.0;
+}
+
+std::string ExecutableDir() {
+  char* base = SDL_GetBasePath();
+  if (!base) return {};
+  std::string dir = base;
+  SDL_free(base);
+  return dir;
+}
+
+std::string UserDataDir(std::string& error) {
+  // No organisation folder: the game's files sit directly in the per-user
+  // data folder, under the game's name.
+  char* path = SDL_GetPrefPath("", "zandrok");
+  if (!path) {
+    error = std::string("no folder for the player's files (") + SDL_GetError() + ")";
+    return {};
+  }
+  std::string dir = path;
+  SDL_free(path);
+  return dir;
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  const char last = dir.back();
+  if (last == '/' || last == '\\') return dir + name;
+#ifdef _WIN32
+  return dir + "\\" + name;
+#else
+  return dir + "/" + name;
+#endif
+}
+
+ProcessCosts ReadProcessCosts() {
+  ProcessCosts c;
+#ifdef _WIN32
+  FILETIME created, exited, kernel, user;
+  if (GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) {
+    auto ticks = [](const FILETIME& f) {
+      return (static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
+    };
+    c.cpu_ns = (ticks(kernel) + ticks(user)) * 100;  // 100-ns units
+  }
+  PROCESS_MEMORY_COUNTERS m{};
+  if (GetProcessMemoryInfo(GetCurrentProcess(), &m, sizeof m))
+    c.peak_rss_bytes = m.PeakWorkingSetSize;
+#else
+  rusage u{};
+  if (getrusage(RUSAGE_SELF, &u) == 0) {
+    auto ns = [](const timeval& t) {
+      return static_cast<uint64_t>(t.tv_sec) * 1'000'000'000 +
+             static_cast<uint64_t>(t.tv_usec) * 1000;
+    };
+    c.cpu_ns = ns(u.ru_utime) + ns(u.ru_stime);
+    c.peak_rss_bytes = static_cast<uint64_t>(u.ru_maxrss) * 1024;  // kilobytes on Linux
+  }
+#endif
+  return c;
+}
