@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev
   libfluidsynth-dev timgm6mb-soundfont
-  nlohmann-json3-dev libcli11-dev
+  nlohmann-json3-dev libcli11-dev libtomlplusplus-dev libx11-dev
   libcairo2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils jq openbox
