@@ -36,9 +36,26 @@ TEST(Script, ParsesEveryEventKind) {
   EXPECT_EQ(s.events[6].tick, 11);
 }
 
+TEST(Script, KeyNamesInAnyLetterCase) {
+  const std::pair<const char*, Key> cases[] = {
+      {"1 down c\n", Key::C},
+      {"1 down Left\n", Key::Left},
+      {"1 up eScApE\n", Key::Escape},
+      {"1 down SPACE\n", Key::Space},
+  };
+  for (const auto& [text, key] : cases) {
+    std::istringstream in(text);
+    Script s;
+    std::string error;
+    ASSERT_TRUE(ParseScript(in, s, error)) << text << error;
+    ASSERT_EQ(s.events.size(), 1u);
+    EXPECT_EQ(s.events[0].key, key) << text;
+  }
+}
+
 TEST(Script, RejectsBadLinesNamingTheLine) {
   const std::pair<const char*, const char*> cases[] = {
-      {"5 down Q\n", "line 1: unknown key 'Q'"},
+      {"5 down Q\n", "line 1: unknown key 'Q' (keys: LEFT RIGHT UP DOWN ENTER ESCAPE C X SPACE)"},
       {"\nx down LEFT\n", "line 2:"},
       {"5 jump\n", "unknown event 'jump'"},
       {"time 25:00:00\n", "time needs HH:MM:SS"},
