@@ -40,8 +40,6 @@ bool LoadAssets(Game& g, std::string& error) {
   if (!(a.font2 = Load(g, "grafik/schriftz/font2.bmp", KeyColour::White, error))) return false;
   if (!(a.gauges = Load(g, "grafik/schriftz/balken2.bmp", KeyColour::Magenta, error))) return false;
   if (!(a.fills = Load(g, "grafik/schriftz/sfeuer2.bmp", KeyColour::None, error))) return false;
-  a.glyph_cell = CreateSurface(15, 15);
-  SetKeyColour(*a.glyph_cell, KeyColour::Magenta);
   for (size_t i = 0; i < kSheets.size(); ++i) {
     const SheetRow& row = kSheets[i];
     if (!(a.owned[i] = Load(g, row.file, row.key, error))) return false;
