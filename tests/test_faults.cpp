@@ -120,9 +120,10 @@ TEST(Faults, BrokenDataIsOneMessageAndExitOneOrPlaysOn) {
     const char* message;  // named in the one line, or nullptr for silence
   };
   const Case cases[] = {
-      {"data folder missing", [](const fs::path& d) { fs::remove_all(d); }, 1, "font1.bmp"},
+      {"data folder missing", [](const fs::path& d) { fs::remove_all(d); }, 1,
+       "font1.bmp: the file is missing"},
       {"one sheet missing", [](const fs::path& d) { fs::remove(d / "grafik/rses.bmp"); }, 1,
-       "rses.bmp"},
+       "rses.bmp: the file is missing"},
       {"truncated sheet",
        [](const fs::path& d) {
          const fs::path f = d / "grafik/effekte.bmp";
@@ -131,19 +132,25 @@ TEST(Faults, BrokenDataIsOneMessageAndExitOneOrPlaysOn) {
          fs::remove(f);
          WriteBytes(f, b);
        },
-       1, "effekte.bmp"},
+       1, "effekte.bmp: the file is unreadable: it is no BMP picture"},
       {"sheet that is no picture",
        [](const fs::path& d) {
          fs::remove(d / "grafik/schriftz/sfeuer2.bmp");
          WriteBytes(d / "grafik/schriftz/sfeuer2.bmp", {'B', 'M', 1, 2, 3});
        },
-       1, "sfeuer2.bmp"},
+       1, "sfeuer2.bmp: the file is unreadable: it is no BMP picture"},
       {"sheet folder is a file",
        [](const fs::path& d) {
          fs::remove_all(d / "grafik/schriftz");
          WriteBytes(d / "grafik/schriftz", {});
        },
-       1, "font1.bmp"},
+       1, "font1.bmp: the file is missing"},
+      {"sheet that is a folder",
+       [](const fs::path& d) {
+         fs::remove(d / "grafik/asteroidenset1.bmp");
+         fs::create_directory(d / "grafik/asteroidenset1.bmp");
+       },
+       1, "asteroidenset1.bmp: the file is unreadable: it is a folder"},
       // Sheets that load but are far too small: nothing to draw from them,
       // and the copies refuse every rectangle outside a sheet.
       {"tiny sheets",

@@ -226,14 +226,12 @@ struct GlyphDraw : ::testing::Test {
     fills = CreateSurface(60, 15);
     for (int k = 0; k < 4; ++k)
       for (int y = 0; y < 15; ++y)
-        for (int x = 0; x < 15; ++x) WritePixel(*fills, k * 15 + x, y, static_cast<uint16_t>(100 + k));
-    cell = CreateSurface(15, 15);
-    SetKeyColour(*cell, KeyColour::Magenta);
+        for (int x = 0; x < 15; ++x)
+          WritePixel(*fills, k * 15 + x, y, static_cast<uint16_t>(100 + k));
     Assets& a = t.g.assets;
     a.font1 = std::move(font1);
     a.font2 = std::move(font2);
     a.fills = std::move(fills);
-    a.glyph_cell = std::move(cell);
     a.loaded = true;
   }
   uint16_t At(int x, int y) { return ReadPixel(*t.g.BackBuffer, x, y); }
@@ -242,7 +240,7 @@ struct GlyphDraw : ::testing::Test {
     DrawGlyphQueue(t.g);
   }
   TestGame t;
-  SurfacePtr font1, font2, fills, cell;
+  SurfacePtr font1, font2, fills;
 };
 
 TEST_F(GlyphDraw, StyleOneLeavesAGapForSmallUmlauts) {
@@ -325,14 +323,18 @@ TEST(Gauges, BarLengthsAndRows) {
 
 namespace {
 
-// The composed glyph cells must give exactly what the three copies through
-// GlyphCell give, for every glyph of every style, with the real sheets.
+// The composed glyph cells must give exactly what composing one glyph at a time
+// in a 15x15 magenta-keyed scratch cell gives (fill, glyph with white
+// see-through, then the cell with magenta see-through), for every glyph of
+// every style, with the real sheets.
 TEST(Glyphs, ComposedCellsMatchTheThreeCopies) {
   TestGame t;
   ASSERT_TRUE(t.LoadSheets());
   Assets& a = t.g.assets;
   static const int kFill[] = {0, 0, 3, 1, 2, 4};
   SurfacePtr reference = CreateSurface(800, 600);
+  SurfacePtr scratch = CreateSurface(15, 15);
+  SetKeyColour(*scratch, KeyColour::Magenta);
   for (int style = 2; style <= 5; ++style) {
     for (int c = 0; c < 256; ++c) {
       const int glyph = Font2Glyph(static_cast<uint8_t>(c));
@@ -344,11 +346,11 @@ TEST(Glyphs, ComposedCellsMatchTheThreeCopies) {
 
       FillSurface(*reference, Rgb565(10, 20, 30));
       const int fill = kFill[style];
-      CopyPlain(*a.glyph_cell, 0, 0, *a.fills, {(fill - 1) * 15, 0, fill * 15, 15}, false);
+      CopyPlain(*scratch, 0, 0, *a.fills, {(fill - 1) * 15, 0, fill * 15, 15}, false);
       const SrcRect cell{((glyph - 1) % 10) * 15, ((glyph - 1) / 10) * 15,
                          ((glyph - 1) % 10) * 15 + 15, ((glyph - 1) / 10) * 15 + 15};
-      CopyPlain(*a.glyph_cell, 0, 0, *a.font2, cell, true);
-      CopyPlain(*reference, 85, 100, *a.glyph_cell, {0, 0, 15, 15}, true);
+      CopyPlain(*scratch, 0, 0, *a.font2, cell, true);
+      CopyPlain(*reference, 85, 100, *scratch, {0, 0, 15, 15}, true);
       for (int y = 100; y < 115; ++y)
         for (int x = 85; x < 100; ++x)
           ASSERT_EQ(ReadPixel(*t.g.BackBuffer, x, y), ReadPixel(*reference, x, y))

@@ -1,6 +1,7 @@
 // The headless runner: its script, its options and its dump.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "run_helpers.h"
@@ -35,9 +36,26 @@ TEST(Script, ParsesEveryEventKind) {
   EXPECT_EQ(s.events[6].tick, 11);
 }
 
+TEST(Script, KeyNamesInAnyLetterCase) {
+  const std::pair<const char*, Key> cases[] = {
+      {"1 down c\n", Key::C},
+      {"1 down Left\n", Key::Left},
+      {"1 up eScApE\n", Key::Escape},
+      {"1 down SPACE\n", Key::Space},
+  };
+  for (const auto& [text, key] : cases) {
+    std::istringstream in(text);
+    Script s;
+    std::string error;
+    ASSERT_TRUE(ParseScript(in, s, error)) << text << error;
+    ASSERT_EQ(s.events.size(), 1u);
+    EXPECT_EQ(s.events[0].key, key) << text;
+  }
+}
+
 TEST(Script, RejectsBadLinesNamingTheLine) {
   const std::pair<const char*, const char*> cases[] = {
-      {"5 down Q\n", "line 1: unknown key 'Q'"},
+      {"5 down Q\n", "line 1: unknown key 'Q' (keys: LEFT RIGHT UP DOWN ENTER ESCAPE C X SPACE)"},
       {"\nx down LEFT\n", "line 2:"},
       {"5 jump\n", "unknown event 'jump'"},
       {"time 25:00:00\n", "time needs HH:MM:SS"},
@@ -114,6 +132,34 @@ TEST(Runner, MissingDataIsOneClearErrorNotACrash) {
       RunCommand(std::string(ZANDROK_EXE) + " --data /nonexistent --headless --ticks 20");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.output.find("font1.bmp"), std::string::npos) << r.output;
+}
+
+// Issue 15: a power-up collected at power 4 adds a satellite whose first shot
+// used to leave from the top-left corner of the field.
+TEST(Runner, NewSatellitesFirstShotLeavesFromTheSatellite) {
+  const auto dir = TempDir("runnersatellite");
+  WriteText(dir / "s.txt",
+            "1846 type QXBOOST\n1848 type 4\n1850 down X\n1857 down C\n"
+            "1858 up C\n1860 dump " +
+                (dir / "d.json").string() + "\n");
+  const auto r =
+      RunGame("--headless --warp 1 --seed 8 --ticks 1861 --script " + (dir / "s.txt").string());
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  const auto d = ReadJson(dir / "d.json");
+  int sx = 0, sy = 0, satellites = 0, shots = 0;
+  for (const auto& o : d["objects"])
+    if (o["Category"] == 3 && o["Kind"] == 2) {
+      sx = o["X"], sy = o["Y"];
+      ++satellites;
+    }
+  ASSERT_EQ(satellites, 1);
+  for (const auto& o : d["objects"]) {
+    if (o["Category"] != 4 || o["Kind"] != 5) continue;
+    ++shots;
+    const int x = o["X"], y = o["Y"];
+    EXPECT_LT(std::hypot(x - sx, y - sy), 40) << o.dump();
+  }
+  EXPECT_EQ(shots, 1);
 }
 
 }  // namespace

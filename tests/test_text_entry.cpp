@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "flow_helpers.h"
 #include "persist/highscore_file.h"
 #include "run_helpers.h"
 #include "screens/transitions.h"
+#include "shell/sound.h"
 #include "shell/text_entry.h"
 
 namespace {
@@ -67,6 +69,34 @@ TEST(NameEntry, EnterWithNoNameStoresKeinname) {
   Type(e.g, "ab\b\r");
   EXPECT_EQ(e.g.HighscoreNames[1], "KEINNAME");
   EXPECT_TRUE(std::filesystem::exists(dir / "groar.dat"));
+}
+
+// Issue 15: a key press delivers the typed Enter before the tick that sees the
+// key held, and by then the main menu's key delay blocks it.
+TEST(NameEntry, ConfirmingPlaysTheSelectSoundOnce) {
+  const auto dir = TempDir("entry-sound");
+  Entry e;
+  e.g.HighscoreFile = (dir / "groar.dat").string();
+  Type(e.g, "Ida");
+  e.Hold(Key::Enter);
+  Type(e.g, "\r");
+  std::vector<int> select_ticks;
+  for (int i = 0; i < 30; ++i) {
+    if (i == 5) e.Hold(Key::Enter, false);
+    e.Tick();
+    for (const auto& p : e.machine.sound.played)
+      if (p.sound == SoundOfSlot(kSlotExplodeLarge)) select_ticks.push_back(i);
+  }
+  EXPECT_EQ(select_ticks, std::vector<int>{0});
+  EXPECT_EQ(e.g.GameMode, kModeMainMenu);
+  // Elsewhere a typed Enter is a refused command character, not a choice.
+  TestGame t;
+  t.StartUp();
+  ShowLevelCode(t.g);
+  Type(t.g, "\r");
+  t.g.GameMode = kModeMainMenu;
+  Type(t.g, "\r");
+  EXPECT_EQ(t.g.SoundRequest[kSlotExplodeLarge], 0);
 }
 
 TEST(NameEntry, NoPlaceStoresNothingAndWritesNothing) {

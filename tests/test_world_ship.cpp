@@ -198,4 +198,34 @@ TEST(Ship, LossTakesSatellitesALifeAndSetsTheRespawn) {
   EXPECT_EQ(w.g.Lives, 2);
 }
 
+// Issue 15: a satellite won from a pickup is added in a slot the world pass
+// has already left, so the next ship update is the first to see it.
+TEST(Ship, NewSatelliteFiresItsFirstShotFromItself) {
+  World w;
+  w.Ship(400, 300);
+  w.g.WeaponPower = 4;
+  const int pickup = SpawnPickup(w.g, 1);
+  w.At(pickup).PosX = 400;
+  w.At(pickup).PosY = 300;
+  w.Update();
+  const int satellite = pickup - 1;
+  ASSERT_EQ(w.At(satellite).Kind, 2);
+  w.g.FrameCounter = 4;
+  w.g.FireKeyDown = 1;
+  w.NewFrame();
+  ShipUpdate(w.g);
+  int shots = 0;
+  for (int s = 1; s <= kLastSlot; ++s) {
+    const WorldObject& o = w.At(s);
+    if (o.HitPoints <= 0 || o.Category != kCatPlayerShot || o.Kind != 5) continue;
+    ++shots;
+    EXPECT_EQ(o.X, 430);
+    EXPECT_EQ(o.Y, 300);
+    // Away from the ship, as the satellite faces.
+    EXPECT_GT(o.VelX, 0);
+    EXPECT_LT(std::abs(o.VelY), std::abs(o.VelX) / 4);
+  }
+  EXPECT_EQ(shots, 1);
+}
+
 }  // namespace

@@ -99,7 +99,7 @@ struct GlyphEntry {
 // The loaded sheets. SheetTable is indexed [Category][Family].
 struct Assets {
   bool loaded = false;
-  SurfacePtr font1, font2, gauges, fills, glyph_cell;
+  SurfacePtr font1, font2, gauges, fills;
   std::array<std::array<Surface*, 26>, 12> SheetTable{};
   SurfacePtr owned[10];  // h1, h2, schiff, schuesse, asteroiden, rses, effekte, goodies, leiste, fschuesse
   // Font-2 glyphs already composed with the fill of styles 2..5 (built on first use).

@@ -1,6 +1,6 @@
 // Two bitmap fonts. QueueText turns a text into glyph entries; DrawGlyphQueue
-// draws them once per tick. Font 2 is a stencil: each glyph is composed in the
-// 15x15 GlyphCell from a fill pattern and the glyph's outline.
+// draws them once per tick. Font 2 is a stencil: a glyph is its fill pattern
+// seen through the glyph's outline.
 #include "render/font.h"
 
 #include <array>
@@ -93,9 +93,9 @@ SrcRect GlyphRect(int glyph, int cell) {
 // Cell of glyph 0 (no glyph) in a composed sheet: below the twelve rows.
 constexpr SrcRect kNoGlyphCell{0, 180, 15, 195};
 
-// Composes every font-2 cell with a style's fill, the way the three copies
-// through GlyphCell do: fill first, then the glyph with white see-through.
-// The result is drawn with one keyed copy instead of three.
+// Composes every font-2 cell with a style's fill: fill first, then the glyph
+// with white see-through. Done once per style, so that each glyph is drawn
+// with one magenta-keyed copy instead of being composed anew every time.
 SurfacePtr ComposeStyle(const Assets& a, int style) {
   const int fill = FillOfStyle(style);
   const SrcRect fill_cell{(fill - 1) * 15, 0, fill * 15, 15};

@@ -55,6 +55,12 @@ bool ParseLong(const std::string& s, long& out) {
   return used == s.size();
 }
 
+std::string KeyList() {
+  std::string list;
+  for (const char* name : kKeyNames) list += (list.empty() ? "" : " ") + std::string(name);
+  return list;
+}
+
 std::string Trim(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t\r");
   if (a == std::string::npos) return "";
@@ -65,8 +71,12 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 bool ParseKeyName(const std::string& name, Key& key) {
+  // Key names are read in any letter case: "down c" holds C.
+  std::string upper = name;
+  for (char& ch : upper)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   for (int i = 0; i < kKeyCount; ++i)
-    if (name == kKeyNames[i]) {
+    if (upper == kKeyNames[i]) {
       key = static_cast<Key>(i);
       return true;
     }
@@ -134,7 +144,8 @@ bool ParseScript(std::istream& in, Script& script, std::string& error) {
     if (verb == "down" || verb == "up") {
       e.type = verb == "down" ? ScriptEvent::Type::Down : ScriptEvent::Type::Up;
       const std::string name = Trim(rest);
-      if (!ParseKeyName(name, e.key)) return fail("unknown key '" + name + "'");
+      if (!ParseKeyName(name, e.key))
+        return fail("unknown key '" + name + "' (keys: " + KeyList() + ")");
     } else if (verb == "type") {
       e.type = ScriptEvent::Type::Typed;
       if (!ParseTyped(rest, e.text)) return fail("text has characters outside Windows-1252");

@@ -43,8 +43,6 @@ bool DecodeAssets(const std::string& data_dir, Assets& a, std::string& error) {
     return false;
   if (!(a.fills = Load(data_dir, "grafik/schriftz/sfeuer2.bmp", KeyColour::None, error)))
     return false;
-  a.glyph_cell = CreateSurface(15, 15);
-  SetKeyColour(*a.glyph_cell, KeyColour::Magenta);
   for (size_t i = 0; i < kSheets.size(); ++i) {
     const SheetRow& row = kSheets[i];
     if (!(a.owned[i] = Load(data_dir, row.file, row.key, error))) return false;

@@ -7,6 +7,7 @@
 #include "core/game.h"
 #include "persist/highscore_file.h"
 #include "screens/transitions.h"
+#include "shell/sound.h"
 
 namespace {
 
@@ -61,6 +62,9 @@ void TypeName(Game& g, uint8_t c) {
     }
     if (g.HighscoreEntered) WriteHighscores(g, g.HighscoreFile);
     ShowMainMenu(g);
+    // The held Enter that typed this finds the main menu's key delay and
+    // stays silent, so the confirmation plays the select sound itself.
+    RequestSoundKeepPan(g, kSlotExplodeLarge);
   }
 }
 

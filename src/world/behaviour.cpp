@@ -47,9 +47,7 @@ void SatelliteStep(Game& g, WorldObject& o) {
   o.Y = RoundHalfEven(o.PosY);
   const int a = RoundHalfEven(std::cos(psi) * 30);
   const int b = RoundHalfEven(-std::sin(psi) * 30);
-  o.Frame = RoundHalfEven(DirectionFraction(g, a, b, std::sqrt(double(a * a + b * b))) * 64);
-  if (o.Frame > 63) o.Frame = 1;
-  if (o.Frame < 1) o.Frame = 63;
+  o.Frame = SatelliteFrame(g, a, b);
 }
 
 void PlayerShotStep(Game& g, int slot) {
@@ -187,6 +185,13 @@ void BuildDirectionTable(Game& g) {
       table[row][column] = k / 60.0 / r * 255;
     }
   }
+}
+
+int SatelliteFrame(const Game& g, int a, int b) {
+  int frame = RoundHalfEven(DirectionFraction(g, a, b, std::sqrt(double(a * a + b * b))) * 64);
+  if (frame > 63) frame = 1;
+  if (frame < 1) frame = 63;
+  return frame;
 }
 
 double DirectionFraction(const Game& g, int a, int b, double d) {

@@ -7,3 +7,6 @@ void WorldUpdate(Game& g);
 void BuildDirectionTable(Game& g);
 // Direction (a right, b down, length d) as a fraction of a turn through the table.
 double DirectionFraction(const Game& g, int a, int b, double d);
+// The rotation frame of a satellite that sits (a right, b down) from the ship:
+// it faces away from the ship, in 1..63.
+int SatelliteFrame(const Game& g, int a, int b);

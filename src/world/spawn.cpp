@@ -10,6 +10,7 @@
 
 #include "core/game.h"
 #include "shell/sound.h"
+#include "world/behaviour.h"
 #include "world/motion.h"
 #include "world/spawn_tables.h"
 #include "world/world_objects.h"
@@ -173,6 +174,12 @@ void AddSatellite(Game& g, double degrees) {
   o.VelX = DegreesToRadians(degrees);  // a satellite keeps its orbit phase here
   o.PosX = ship_x + 30;
   o.PosY = ship_y;
+  // A satellite added during the world pass in a slot the pass has already
+  // left is not moved before the next ship update, which fires from X, Y along
+  // Frame: so it starts where it is placed, facing away from the ship.
+  o.X = RoundHalfEven(o.PosX);
+  o.Y = RoundHalfEven(o.PosY);
+  o.Frame = SatelliteFrame(g, 30, 0);
 }
 
 namespace {
