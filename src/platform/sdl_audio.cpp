@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -93,22 +94,51 @@ void MusicHook(void* synth, Uint8* stream, int len) {
   static_cast<MidiSynth*>(synth)->Render(reinterpret_cast<int16_t*>(stream), len / 4);
 }
 
+// The music device opens at once; its synthesizer loads the sound font on a
+// thread of its own (a tenth of a second), so the window's first frames never
+// wait for it. A piece asked for meanwhile starts as soon as the font is in.
 class SdlMusic : public MusicDevice {
  public:
-  SdlMusic(std::filesystem::path data_dir, std::unique_ptr<MidiSynth> synth)
-      : data_dir_(std::move(data_dir)), synth_(std::move(synth)) {
-    Mix_HookMusic(MusicHook, synth_.get());
+  SdlMusic(std::filesystem::path data_dir, std::string soundfont, int rate, int volume_percent)
+      : data_dir_(std::move(data_dir)) {
+    loader_ = std::thread([this, soundfont = std::move(soundfont), rate, volume_percent] {
+      std::string message;
+      std::unique_ptr<MidiSynth> synth = MidiSynth::Open(soundfont, rate, message);
+      if (synth) synth->SetVolume(volume_percent);
+      std::lock_guard<std::mutex> hold(lock_);
+      if (!synth) {
+        std::fprintf(stderr, "zandrok: playing without music: %s\n", message.c_str());
+        return;
+      }
+      synth_ = std::move(synth);
+      if (!pending_.empty()) synth_->Play(pending_);
+      Mix_HookMusic(MusicHook, synth_.get());
+    });
   }
   ~SdlMusic() override {
+    loader_.join();
     // After this returns the audio thread no longer calls into the synth.
     Mix_HookMusic(nullptr, nullptr);
   }
-  bool Play(const std::string& path) override { return synth_->Play((data_dir_ / path).string()); }
-  void Stop() override { synth_->Stop(); }
+  bool Play(const std::string& path) override {
+    const std::string file = (data_dir_ / path).string();
+    std::lock_guard<std::mutex> hold(lock_);
+    if (synth_) return synth_->Play(file);
+    pending_ = fluid_is_midifile(file.c_str()) ? file : "";
+    return !pending_.empty();
+  }
+  void Stop() override {
+    std::lock_guard<std::mutex> hold(lock_);
+    pending_.clear();
+    if (synth_) synth_->Stop();
+  }
 
  private:
   std::filesystem::path data_dir_;
+  std::mutex lock_;  // between the game thread and the loader
   std::unique_ptr<MidiSynth> synth_;
+  std::string pending_;  // the piece to start once the synthesizer is there
+  std::thread loader_;
 };
 
 }  // namespace
@@ -137,7 +167,7 @@ struct MidiSynth::Impl {
   fluid_synth_t* synth = nullptr;
   fluid_player_t* player = nullptr;
   bool silent = false;  // volume 0: the music runs on but nothing is heard
-  std::mutex lock;  // between the audio thread (Render) and the game thread
+  std::mutex lock;      // between the audio thread (Render) and the game thread
 
   ~Impl() {
     if (player) delete_fluid_player(player);
@@ -278,10 +308,12 @@ std::unique_ptr<MusicDevice> OpenSdlMusic(const std::string& data_dir, const std
     message = "the mixer is not 16-bit stereo";
     return nullptr;
   }
-  std::unique_ptr<MidiSynth> synth = MidiSynth::Open(soundfont, rate, message);
-  if (!synth) return nullptr;
-  synth->SetVolume(volume_percent);
-  return std::make_unique<SdlMusic>(data_dir, std::move(synth));
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(soundfont, ec)) {
+    message = "no sound font at " + soundfont;
+    return nullptr;
+  }
+  return std::make_unique<SdlMusic>(data_dir, soundfont, rate, volume_percent);
 }
 
 void CloseSdlAudio() {
