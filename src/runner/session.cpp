@@ -160,6 +160,7 @@ int RunWindowSession(const SessionOptions& options) {
   // The loop: run the ticks that are due (one, or with vsync at most two
   // between presented frames), show the newest picture, sleep until the next
   // tick is due. A stall is never caught up: the game only slows down.
+  const uint64_t late_allowed = sdl->VsyncActive() ? kMaxTicksPerFrame * kTickNs : kTickNs;
   int exit_code = 0;
   bool running = true;
   uint64_t next = MonotonicNs();
@@ -196,10 +197,12 @@ int RunWindowSession(const SessionOptions& options) {
         break;
       }
       if (r == TickResult::Quit) running = false;
-      // No catch-up after a stall: the next tick is due 10 ms from now at the latest.
+      // No catch-up after a stall: the next tick is due 10 ms from now at the
+      // latest. With vsync a tick may wait up to a display frame by design,
+      // so only a longer delay counts as a stall.
       next += kTickNs;
       const uint64_t after = MonotonicNs();
-      if (next + kTickNs < after) next = after;
+      if (next + late_allowed < after) next = after;
       if (!running) break;
       if (ran < kMaxTicksPerFrame && sdl->VsyncActive()) sdl->PumpEvents(events);
     }
