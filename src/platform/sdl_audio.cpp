@@ -13,8 +13,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/background_task.h"
 
 namespace {
 
@@ -101,22 +102,23 @@ class SdlMusic : public MusicDevice {
  public:
   SdlMusic(std::filesystem::path data_dir, std::string soundfont, int rate, int volume_percent)
       : data_dir_(std::move(data_dir)) {
-    loader_ = std::thread([this, soundfont = std::move(soundfont), rate, volume_percent] {
-      std::string message;
-      std::unique_ptr<MidiSynth> synth = MidiSynth::Open(soundfont, rate, message);
-      if (synth) synth->SetVolume(volume_percent);
-      std::lock_guard<std::mutex> hold(lock_);
-      if (!synth) {
-        std::fprintf(stderr, "zandrok: playing without music: %s\n", message.c_str());
-        return;
-      }
-      synth_ = std::move(synth);
-      if (!pending_.empty()) synth_->Play(pending_);
-      Mix_HookMusic(MusicHook, synth_.get());
-    });
+    loader_ = std::make_unique<BackgroundTask>(
+        [this, soundfont = std::move(soundfont), rate, volume_percent] {
+          std::string message;
+          std::unique_ptr<MidiSynth> synth = MidiSynth::Open(soundfont, rate, message);
+          if (synth) synth->SetVolume(volume_percent);
+          std::lock_guard<std::mutex> hold(lock_);
+          if (!synth) {
+            std::fprintf(stderr, "zandrok: playing without music: %s\n", message.c_str());
+            return;
+          }
+          synth_ = std::move(synth);
+          if (!pending_.empty()) synth_->Play(pending_);
+          Mix_HookMusic(MusicHook, synth_.get());
+        });
   }
   ~SdlMusic() override {
-    loader_.join();
+    loader_.reset();  // waits for the loader
     // After this returns the audio thread no longer calls into the synth.
     Mix_HookMusic(nullptr, nullptr);
   }
@@ -137,8 +139,8 @@ class SdlMusic : public MusicDevice {
   std::filesystem::path data_dir_;
   std::mutex lock_;  // between the game thread and the loader
   std::unique_ptr<MidiSynth> synth_;
-  std::string pending_;  // the piece to start once the synthesizer is there
-  std::thread loader_;
+  std::string pending_;                     // the piece to start once the synthesizer is there
+  std::unique_ptr<BackgroundTask> loader_;  // last: the first member to go
 };
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
-#include <future>
 #include <memory>
 #include <optional>
 
 #include "core/game.h"
+#include "platform/background_task.h"
 #include "platform/headless_machine.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_machine.h"
@@ -77,11 +77,10 @@ int RunWindowSession(const SessionOptions& options) {
   // device open; the first tick waits for them, so that the start-up tick
   // only installs them. A sheet that cannot be read is reported by that tick,
   // as it would be without this.
-  auto sheets = std::async(std::launch::async, [&] {
-    auto assets = std::make_unique<Assets>();
+  std::unique_ptr<Assets> sheets = std::make_unique<Assets>();
+  BackgroundTask decoding([&] {
     std::string ignored;
-    if (!DecodeAssets(options.data_dir, *assets, ignored)) assets.reset();
-    return assets;
+    if (!DecodeAssets(options.data_dir, *sheets, ignored)) sheets.reset();
   });
   Settings settings = options.settings;
   if (options.save_settings_now) SaveSettings(options.settings_file, settings);
@@ -101,7 +100,8 @@ int RunWindowSession(const SessionOptions& options) {
   g.DataDir = options.data_dir;
   g.HighscoreFile = options.highscore_file;
   g.RecordTexts = !options.dump_path.empty();
-  g.PreloadedAssets = sheets.get();
+  decoding.Wait();
+  g.PreloadedAssets = std::move(sheets);
   mark("sheets");
 
   // Which machine the game sees: the window itself, or a recording or
