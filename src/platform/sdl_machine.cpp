@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/cp1252.h"
+#include "platform/local_time.h"
 #include "platform/surface_sdl.h"
 
 struct SdlMachine::Impl {
@@ -151,8 +152,7 @@ double SdlMachine::TimeOfDay() {
   using namespace std::chrono;
   const auto now = system_clock::now();
   const std::time_t t = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
+  const std::tm local = LocalTime(t);
   const double frac =
       duration<double>(now - system_clock::from_time_t(t)).count();  // below one second
   return (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + frac) / 86400.0;
@@ -254,8 +254,7 @@ void SdlMachine::ToggleFullscreen() {
 void SdlMachine::SaveScreenshot(const Surface* back_buffer) {
   if (!back_buffer) return;
   const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
+  const std::tm local = LocalTime(t);
   char name[64];
   std::strftime(name, sizeof name, "zandrok-%Y%m%d-%H%M%S.png", &local);
   std::string error;
