@@ -1,4 +1,4 @@
-// Our own sine and cosine against the long-double library: within one unit in
+// Our own sine and cosine against a long-double reference: within one unit in
 // the last place for the arguments the game really uses, and exact where the
 // answer is exact.
 #include <gtest/gtest.h>
@@ -16,6 +16,35 @@ double UlpError(double got, long double exact) {
   const double nearest = static_cast<double>(exact);
   const double ulp = std::nextafter(std::fabs(nearest), INFINITY) - std::fabs(nearest);
   return static_cast<double>(std::fabs(static_cast<long double>(got) - exact) / ulp);
+}
+
+// The reference: x reduced by pi/2 in long double with pi/2 in three parts
+// (40 + 40 + 64 bits, so that n times the first two is exact), then the
+// library's long-double sine or cosine on [-pi/4, pi/4]. Reducing ourselves
+// matters: MinGW's long-double sine reduces with a 66-bit pi, which is far
+// off near the multiples of pi.
+long double ReferenceSinOfQuadrant(double x, int shift) {
+  constexpr long double kP1 = 0xc90fdaa221p-39L;
+  constexpr long double kP2 = 0x34611a6263p-78L;
+  constexpr long double kP3 = 0x3145c06e0e689481p-142L;
+  const long double n = std::nearbyint(static_cast<long double>(x) / (kP1 + kP2));
+  const long double r = ((x - n * kP1) - n * kP2) - n * kP3;
+  switch ((static_cast<long long>(n) + shift) & 3) {
+    case 0:
+      return std::sin(r);
+    case 1:
+      return std::cos(r);
+    case 2:
+      return -std::sin(r);
+    default:
+      return -std::cos(r);
+  }
+}
+long double ReferenceSin(double x) {
+  return ReferenceSinOfQuadrant(x, 0);
+}
+long double ReferenceCos(double x) {
+  return ReferenceSinOfQuadrant(x, 1);
 }
 
 std::vector<double> GameArguments() {
@@ -38,9 +67,8 @@ std::vector<double> GameArguments() {
 TEST(Trig, WithinOneUlpOfTheLongDoubleResultForTheGamesArguments) {
   for (double x : GameArguments()) {
     SCOPED_TRACE(testing::Message() << "x = " << x);
-    const long double lx = x;
-    EXPECT_LE(UlpError(zmath::Sin(x), std::sin(lx)), 1.0) << zmath::Sin(x);
-    EXPECT_LE(UlpError(zmath::Cos(x), std::cos(lx)), 1.0) << zmath::Cos(x);
+    EXPECT_LE(UlpError(zmath::Sin(x), ReferenceSin(x)), 1.0) << zmath::Sin(x);
+    EXPECT_LE(UlpError(zmath::Cos(x), ReferenceCos(x)), 1.0) << zmath::Cos(x);
   }
 }
 
