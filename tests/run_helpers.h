@@ -7,7 +7,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 struct RunOutput {
   int exit_code = -1;
@@ -16,14 +18,32 @@ struct RunOutput {
 
 inline RunOutput RunCommand(const std::string& command) {
   RunOutput r;
+#ifdef _WIN32
+  FILE* p = _popen((command + " 2>&1").c_str(), "rb");
+#else
   FILE* p = popen((command + " 2>&1").c_str(), "r");
+#endif
   if (!p) return r;
   std::array<char, 4096> buf;
   size_t n;
   while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+#ifdef _WIN32
+  r.exit_code = _pclose(p);  // the exit code itself
+#else
   const int status = pclose(p);
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   return r;
+}
+
+// The start of a command line that runs the rest in `dir` (cmd.exe needs /d
+// to change the drive as well).
+inline std::string InFolder(const std::filesystem::path& dir) {
+#ifdef _WIN32
+  return "cd /d \"" + dir.string() + "\" && ";
+#else
+  return "cd " + dir.string() + " && ";
+#endif
 }
 
 inline RunOutput RunGame(const std::string& args) {

@@ -1,5 +1,6 @@
 // The generated sound effects and music files, and the SDL audio devices
 // (under SDL's dummy driver: the mixer runs without a sound card).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -201,6 +202,7 @@ TEST(Music, EveryPieceHasAllVoicesAndNoLongSilence) {
   }
 }
 
+#ifndef _WIN32  // FluidSynth is the music engine of the Linux build only
 // A stretch from the busy middle of each piece, rendered by the music engine
 // itself: clearly audible and never clipped.
 TEST(Music, RenderedMiddleOfEachPieceIsAudibleAndUnclipped) {
@@ -243,6 +245,8 @@ TEST(Music, RenderedMiddleOfEachPieceIsAudibleAndUnclipped) {
   EXPECT_LT(peak, 8);
 }
 
+#endif
+
 // ---- The SDL devices --------------------------------------------------------------------
 
 TEST(SdlAudio, PanAndVolumeBecomeChannelGains) {
@@ -263,8 +267,8 @@ TEST(SdlAudio, PanAndVolumeBecomeChannelGains) {
   }
 }
 
-TEST(SdlAudio, OverlappingPlaysGrowTheChannelsAndMusicStartsByPath) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+TEST(SdlAudio, OverlappingPlaysGrowTheChannelsAndMusicNeedsAMixer) {
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::string message;
   auto sound = OpenSdlSound(message);
   ASSERT_TRUE(sound) << message;
@@ -276,7 +280,23 @@ TEST(SdlAudio, OverlappingPlaysGrowTheChannelsAndMusicStartsByPath) {
     sound->Play(-1, 0, 0);  // no such sound: nothing
     sound->Play(12, 0, 0);
     EXPECT_EQ(SdlMixerChannelsPlaying(), 20);
+  }
+  sound.reset();
+  CloseSdlAudio();
 
+  // Without an open mixer there is no music device, and it says why.
+  std::string why;
+  EXPECT_FALSE(OpenSdlMusic(kDataDir, kSoundFont, why));
+  EXPECT_FALSE(why.empty());
+}
+
+#ifndef _WIN32
+TEST(SdlAudio, FluidSynthMusicNeedsItsFontAndStartsByPath) {
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string message;
+  auto sound = OpenSdlSound(message);
+  ASSERT_TRUE(sound) << message;
+  {
     std::string why;
     EXPECT_FALSE(OpenSdlMusic(kDataDir, "/nonexistent/font.sf2", why));
     EXPECT_NE(why.find("font.sf2"), std::string::npos);
@@ -291,11 +311,7 @@ TEST(SdlAudio, OverlappingPlaysGrowTheChannelsAndMusicStartsByPath) {
   }
   sound.reset();
   CloseSdlAudio();
-
-  // Without an open mixer there is no music device, and it says why.
-  std::string why;
-  EXPECT_FALSE(OpenSdlMusic(kDataDir, kSoundFont, why));
-  EXPECT_FALSE(why.empty());
 }
+#endif
 
 }  // namespace

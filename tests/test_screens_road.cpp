@@ -176,12 +176,14 @@ TEST(Road, MenuLevelStatisticsGameOverNameAndTheListAfterARestart) {
   std::filesystem::remove(dir / "groar.dat");
 
   // The binary replays the recorded road in the same folder.
-  const std::string script = r.script.str() + std::to_string(stats_tick) + " dump stats.json\n";
+  // The seed goes into the script too: the Windows tests replay this road.
+  const std::string script = "seed " + std::to_string(kSeed) + "\n" + r.script.str() +
+                             std::to_string(stats_tick) + " dump stats.json\n";
   WriteText(dir / "road.txt", script);
   const std::string game = std::string(ZANDROK_EXE) + " --data " + ZANDROK_TEST_DATA_DIR;
-  const auto run = RunCommand("cd " + dir.string() + " && " + game + " --headless --seed " +
-                              std::to_string(kSeed) + " --ticks " + std::to_string(end_tick + 5) +
-                              " --script road.txt --dump end.json");
+  const auto run =
+      RunCommand(InFolder(dir) + game + " --headless --seed " + std::to_string(kSeed) +
+                 " --ticks " + std::to_string(end_tick + 5) + " --script road.txt --dump end.json");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   const auto stats = ReadJson(dir / "stats.json");
   EXPECT_EQ(stats["GameMode"], kModeStatistics);
@@ -195,7 +197,7 @@ TEST(Road, MenuLevelStatisticsGameOverNameAndTheListAfterARestart) {
   // A new start in the same folder reads the file; the list shows the name.
   WriteText(dir / "list.txt",
             "30 down DOWN\n32 up DOWN\n50 down DOWN\n52 up DOWN\n70 down ENTER\n72 up ENTER\n");
-  const auto again = RunCommand("cd " + dir.string() + " && " + game +
+  const auto again = RunCommand(InFolder(dir) + game +
                                 " --headless --ticks 80 --script list.txt --dump list.json");
   ASSERT_EQ(again.exit_code, 0) << again.output;
   const auto list = ReadJson(dir / "list.json");

@@ -46,6 +46,7 @@ std::unique_ptr<SdlMachine> SdlMachine::Open(const WindowOptions& options, std::
   // of driver complaints); say plainly what is missing instead. SDL_VIDEODRIVER
   // still lets someone choose a driver on purpose.
   const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+#ifndef _WIN32  // Windows always has its desktop and one video driver
   if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     error =
         "no display available (neither DISPLAY nor WAYLAND_DISPLAY is set); "
@@ -56,6 +57,7 @@ std::unique_ptr<SdlMachine> SdlMachine::Open(const WindowOptions& options, std::
   // tried (and complained about) on an X desktop.
   if (!chosen)
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display available (") + SDL_GetError() + ")";
     SDL_Quit();  // also ends what the attempt started (its D-Bus connection)
