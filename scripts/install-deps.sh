@@ -12,10 +12,26 @@ packages=(
   libcairo2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils jq openbox
+  # The Windows build: the MinGW-w64 cross compiler, Wine to run its results,
+  # dpkg-dev for `apt-get source` of SDL2, SDL2_mixer and SDL2_image, zip.
+  g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev zip unzip
 )
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+
+# The Windows build compiles SDL2, SDL2_mixer and SDL2_image from Debian's own
+# source packages. A machine that lists only binary packages gets a source
+# entry derived from its existing Debian entry, in a file of its own.
+src_list=/etc/apt/sources.list.d/zandrok-deb-src.sources
+need_update=0
+if ! grep -rqs '^ *\(Types:.*deb-src\|deb-src \)' /etc/apt/sources.list /etc/apt/sources.list.d/ &&
+  [ -f /etc/apt/sources.list.d/debian.sources ]; then
+  echo "install-deps: adding Debian source entries in $src_list"
+  sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+    "${sudo_cmd[@]}" tee "$src_list" >/dev/null
+  need_update=1
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,4 +45,5 @@ if [ "${#missing[@]}" -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 else
   echo "install-deps: all packages present"
+  if [ "$need_update" -eq 1 ]; then "${sudo_cmd[@]}" apt-get update -qq; fi
 fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: the normal build, then the same
-# tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets everything up and runs every test: the normal build, the Windows build
+# under Wine, then the same tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then a short while of fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,6 +10,12 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+# Windows: the release cross-built with MinGW-w64 (the SDL libraries are
+# built once per build folder), its tests under Wine, and the same roads on
+# both builds compared byte for byte.
+ZANDROK_DEPS_DONE=1 bash scripts/build-windows.sh
+bash scripts/windows-tests.sh
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZANDROK_SANITIZE=ON
 cmake --build build-asan -j"$jobs"

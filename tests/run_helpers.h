@@ -1,21 +1,23 @@
 // Running the game binary from tests and reading what it wrote.
 #pragma once
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 struct RunOutput {
   int exit_code = -1;
   std::string output;  // stdout and stderr together
 };
 
+#ifndef _WIN32
 // The player's folder of every game a test starts: one of the test's own
 // (each test runs in a process of its own), never the real one.
 inline std::string TestUserDataHome() {
@@ -23,20 +25,40 @@ inline std::string TestUserDataHome() {
           ("zandrok-test-home-" + std::to_string(getpid())))
       .string();
 }
+#endif
 
 inline RunOutput RunCommand(const std::string& command) {
   RunOutput r;
+#ifdef _WIN32
+  // Windows names the player's folder itself (%APPDATA%\zandrok).
+  FILE* p = _popen((command + " 2>&1").c_str(), "rb");
+#else
   const std::string home = command.find("XDG_DATA_HOME=") == std::string::npos
                                ? "export XDG_DATA_HOME=" + TestUserDataHome() + "; "
                                : "";
   FILE* p = popen((home + command + " 2>&1").c_str(), "r");
+#endif
   if (!p) return r;
   std::array<char, 4096> buf;
   size_t n;
   while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+#ifdef _WIN32
+  r.exit_code = _pclose(p);  // the exit code itself
+#else
   const int status = pclose(p);
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   return r;
+}
+
+// The start of a command line that runs the rest in `dir` (cmd.exe needs /d
+// to change the drive as well).
+inline std::string InFolder(const std::filesystem::path& dir) {
+#ifdef _WIN32
+  return "cd /d \"" + dir.string() + "\" && ";
+#else
+  return "cd " + dir.string() + " && ";
+#endif
 }
 
 inline RunOutput RunGame(const std::string& args) {

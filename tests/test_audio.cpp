@@ -1,5 +1,6 @@
 // The generated sound effects and music files, and the SDL audio devices
 // (under SDL's dummy driver: the mixer runs without a sound card).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -201,6 +202,7 @@ TEST(Music, EveryPieceHasAllVoicesAndNoLongSilence) {
   }
 }
 
+#ifndef _WIN32  // FluidSynth is the music engine of the Linux build only
 // A stretch from the busy middle of each piece, rendered by the music engine
 // itself: clearly audible and never clipped.
 TEST(Music, RenderedMiddleOfEachPieceIsAudibleAndUnclipped) {
@@ -242,6 +244,8 @@ TEST(Music, RenderedMiddleOfEachPieceIsAudibleAndUnclipped) {
   for (int i = 0; i < kRate; ++i) peak = std::max(peak, std::abs(int(block[i])));
   EXPECT_LT(peak, 8);
 }
+
+#endif
 
 // ---- The SDL devices --------------------------------------------------------------------
 
@@ -286,6 +290,7 @@ TEST(SdlAudio, EffectsVolumeScalesTheMixLevels) {
   }
 }
 
+#ifndef _WIN32
 // The music volume scales the synthesizer's output: 0 is silence, 50 half of
 // what 100 (the game's own level) gives.
 TEST(Music, VolumeScalesTheRenderedMusic) {
@@ -309,9 +314,10 @@ TEST(Music, VolumeScalesTheRenderedMusic) {
   EXPECT_NEAR(rms_at(50) / full, 0.5, 0.02);
   EXPECT_EQ(rms_at(0), 0.0);
 }
+#endif
 
-TEST(SdlAudio, OverlappingPlaysGrowTheChannelsAndMusicStartsByPath) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+TEST(SdlAudio, OverlappingPlaysGrowTheChannelsAndMusicNeedsAMixer) {
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::string message;
   auto sound = OpenSdlSound(kSoundBank, message);
   ASSERT_TRUE(sound) << message;
@@ -323,7 +329,23 @@ TEST(SdlAudio, OverlappingPlaysGrowTheChannelsAndMusicStartsByPath) {
     sound->Play(-1, 0, 0);  // no such sound: nothing
     sound->Play(12, 0, 0);
     EXPECT_EQ(SdlMixerChannelsPlaying(), 20);
+  }
+  sound.reset();
+  CloseSdlAudio();
 
+  // Without an open mixer there is no music device, and it says why.
+  std::string why;
+  EXPECT_FALSE(OpenSdlMusic(kDataDir, kSoundFont, why));
+  EXPECT_FALSE(why.empty());
+}
+
+#ifndef _WIN32
+TEST(SdlAudio, FluidSynthMusicNeedsItsFontAndStartsByPath) {
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string message;
+  auto sound = OpenSdlSound(kSoundBank, message);
+  ASSERT_TRUE(sound) << message;
+  {
     std::string why;
     EXPECT_FALSE(OpenSdlMusic(kDataDir, "/nonexistent/font.sf2", why));
     EXPECT_NE(why.find("font.sf2"), std::string::npos);
@@ -338,11 +360,7 @@ TEST(SdlAudio, OverlappingPlaysGrowTheChannelsAndMusicStartsByPath) {
   }
   sound.reset();
   CloseSdlAudio();
-
-  // Without an open mixer there is no music device, and it says why.
-  std::string why;
-  EXPECT_FALSE(OpenSdlMusic(kDataDir, kSoundFont, why));
-  EXPECT_FALSE(why.empty());
 }
+#endif
 
 }  // namespace

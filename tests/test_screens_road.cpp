@@ -176,14 +176,24 @@ TEST(Road, MenuLevelStatisticsGameOverNameAndTheListAfterARestart) {
   std::filesystem::remove(dir / "groar.dat");
 
   // The binary replays the recorded road in the same folder, which now holds
-  // no table: the name goes to the player's own folder.
-  const std::string script = r.script.str() + std::to_string(stats_tick) + " dump stats.json\n";
+  // no table: the name goes to the player's own folder. (Windows names that
+  // folder itself, so there the table is named on the command line.)
+  // The seed goes into the script too: the Windows tests replay this road.
+  const std::string script = "seed " + std::to_string(kSeed) + "\n" + r.script.str() +
+                             std::to_string(stats_tick) + " dump stats.json\n";
   WriteText(dir / "road.txt", script);
+#ifdef _WIN32
+  const std::string game =
+      std::string(ZANDROK_EXE) + " --data " + ZANDROK_TEST_DATA_DIR + " --highscores groar.dat";
+  const std::filesystem::path table = dir / "groar.dat";
+#else
   const std::string game = "XDG_DATA_HOME=" + (dir / "home").string() + " " + ZANDROK_EXE +
                            " --data " + ZANDROK_TEST_DATA_DIR;
-  const auto run = RunCommand("cd " + dir.string() + " && " + game + " --headless --seed " +
-                              std::to_string(kSeed) + " --ticks " + std::to_string(end_tick + 5) +
-                              " --script road.txt --dump end.json");
+  const std::filesystem::path table = dir / "home" / "zandrok" / "groar.dat";
+#endif
+  const auto run =
+      RunCommand(InFolder(dir) + game + " --headless --seed " + std::to_string(kSeed) +
+                 " --ticks " + std::to_string(end_tick + 5) + " --script road.txt --dump end.json");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   const auto stats = ReadJson(dir / "stats.json");
   EXPECT_EQ(stats["GameMode"], kModeStatistics);
@@ -192,13 +202,15 @@ TEST(Road, MenuLevelStatisticsGameOverNameAndTheListAfterARestart) {
   EXPECT_EQ(end["GameMode"], kModeMainMenu);
   EXPECT_EQ(end["HighscoreNames"][0], "ROADTEST");
   EXPECT_EQ(end["HighscoreScores"][0], final_score);
-  ASSERT_TRUE(std::filesystem::exists(dir / "home" / "zandrok" / "groar.dat"));
+  ASSERT_TRUE(std::filesystem::exists(table));
+#ifndef _WIN32
   EXPECT_FALSE(std::filesystem::exists(dir / "groar.dat"));
+#endif
 
   // A new start reads the player's file; the list shows the name.
   WriteText(dir / "list.txt",
             "30 down DOWN\n32 up DOWN\n50 down DOWN\n52 up DOWN\n70 down ENTER\n72 up ENTER\n");
-  const auto again = RunCommand("cd " + dir.string() + " && " + game +
+  const auto again = RunCommand(InFolder(dir) + game +
                                 " --headless --ticks 80 --script list.txt --dump list.json");
   ASSERT_EQ(again.exit_code, 0) << again.output;
   const auto list = ReadJson(dir / "list.json");

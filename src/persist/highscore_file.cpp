@@ -10,9 +10,6 @@
 // loses the table already on disk.
 #include "persist/highscore_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +17,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "platform/file_replace.h"
 
 namespace {
 
@@ -34,28 +32,11 @@ void Report(const std::string& path, const std::string& what) {
 
 // Reads up to `want` bytes; stops early at the end of the file or at an
 // error, which it leaves in `error` (0 for none).
-size_t ReadUpTo(int fd, unsigned char* buf, size_t want, int& error) {
-  size_t got = 0;
-  error = 0;
-  while (got < want) {
-    const ssize_t n = read(fd, buf + got, want - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = errno;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
+size_t ReadUpTo(std::FILE* file, unsigned char* buf, size_t want, int& error) {
+  errno = 0;
+  const size_t got = std::fread(buf, 1, want, file);
+  error = got < want && std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
   return got;
-}
-
-bool WriteAll(int fd, const unsigned char* buf, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = write(fd, buf + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 void DecodeRecord(Game& g, int place, const unsigned char* r) {
@@ -76,16 +57,6 @@ void EncodeRecord(const Game& g, int place, unsigned char* r) {
   std::memcpy(r + 5, name.data(), length);
 }
 
-// Makes a rename in `path`'s folder durable; a failure here is not worth a word.
-void SyncFolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
 }  // namespace
 
 int DecodeHighscores(Game& g, const unsigned char* data, size_t size) {
@@ -97,16 +68,16 @@ int DecodeHighscores(Game& g, const unsigned char* data, size_t size) {
 
 bool ReadHighscores(Game& g, const std::string& path) {
   if (path.empty()) return true;  // no file: the table lives for this session only
-  const int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
     if (errno == ENOENT) return true;  // first start: the table stays as it is
     Report(path, std::string("cannot open it: ") + std::strerror(errno));
     return false;
   }
   std::array<unsigned char, kFileSize> data{};
   int read_error = 0;
-  const size_t got = ReadUpTo(fd, data.data(), data.size(), read_error);
-  close(fd);
+  const size_t got = ReadUpTo(file, data.data(), data.size(), read_error);
+  std::fclose(file);
   const int place = DecodeHighscores(g, data.data(), got) + 1;
   if (place > kHighscorePlaces) return true;
   const std::string kept = "; places " + std::to_string(place) + " to 5 keep their scores";
@@ -123,28 +94,8 @@ bool WriteHighscores(Game& g, const std::string& path) {
   for (int place = 1; place <= kHighscorePlaces; ++place)
     EncodeRecord(g, place, data.data() + place * kRecordSize);
 
-  const std::string temp = path + ".tmp";
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) {
-    Report(path, std::string("cannot write it: ") + std::strerror(errno) + "; playing on");
-    return false;
-  }
-  bool ok = WriteAll(fd, data.data(), data.size()) && fsync(fd) == 0;
-  int error = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    unlink(temp.c_str());
-    Report(path, std::string("cannot write it: ") + std::strerror(error) +
-                     "; the old table stays, playing on");
-    return false;
-  }
-  SyncFolderOf(path);
-  return true;
+  std::string error;
+  if (ReplaceFileWhole(path, data.data(), data.size(), error)) return true;
+  Report(path, "cannot write it: " + error + "; the old table stays, playing on");
+  return false;
 }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/file_replace.h"
+
 namespace {
 
 struct RendererName {
@@ -137,24 +139,10 @@ Settings ReadSettingsFile(const std::string& path, bool* missing, std::string& p
 }
 
 bool WriteSettingsFile(const std::string& path, const Settings& s, std::string& error) {
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << FormatSettings(s);
-    out.flush();
-    if (!out) {
-      error = "cannot write " + temp;
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    error = "cannot replace " + path + " (" + ec.message() + ")";
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  const std::string text = FormatSettings(s);
+  if (ReplaceFileWhole(path, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                       error))
+    return true;
+  error = path + ": " + error;
+  return false;
 }

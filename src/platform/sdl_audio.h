@@ -1,4 +1,5 @@
-// Sound effects on SDL_mixer and music through one FluidSynth synthesizer.
+// Sound effects on SDL_mixer; music through one FluidSynth synthesizer on
+// Linux and through the system's own MIDI synthesizer on Windows.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,8 @@ std::unique_ptr<SoundDevice> OpenSdlSound(std::span<const SoundAsset> effects, s
                                           int volume_percent = 100);
 
 // Music through the already opened mixer. data_dir holds musik/; soundfont is
-// the General MIDI font to load once; volume_percent as for the effects.
+// the General MIDI font to load once (Linux; Windows plays through the
+// system's own synthesizer); volume_percent as for the effects.
 // Returns null and a reason when music cannot play (no mixer, no sound font);
 // the game then goes on in silence.
 std::unique_ptr<MusicDevice> OpenSdlMusic(const std::string& data_dir, const std::string& soundfont,
@@ -46,7 +48,7 @@ struct MixLevels {
 };
 MixLevels MixLevelsFor(int pan, int volume, int volume_percent);
 
-// The music engine behind the music device: one FluidSynth synthesizer whose
+// The music engine behind the Linux music device: one FluidSynth synthesizer whose
 // sound font is loaded once, playing one MIDI file at a time, rendered on
 // demand (by the mixer's music hook, or offline). Play, Stop and Render may
 // be called from different threads.

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/trig.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void DrawWorldObjects(Game& g) {
   std::sort(keys.begin(), keys.begin() + n);
 
   Surface& back = *g.BackBuffer;
-  const double shake = std::cos(g.ShakePhase) * g.ShakeAmount;
+  const double shake = zmath::Cos(g.ShakePhase) * g.ShakeAmount;
   const int fw = g.FieldWidth, fh = g.FieldHeight;
   for (int i = 0; i < n; ++i) {
     const int slot = static_cast<int>(((keys[i] % 2000) + 2000) % 2000);

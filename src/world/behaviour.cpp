@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/trig.h"
 #include "world/collisions.h"
 #include "world/enemies.h"
 #include "world/motion.h"
@@ -41,12 +42,12 @@ void SatelliteStep(Game& g, WorldObject& o) {
   if (!ship) return;
   o.Heading = g.FrameCounter / 50.0;
   const double psi = o.Heading + o.VelX;
-  o.PosX = ship->PosX + std::cos(psi) * 30;
-  o.PosY = ship->PosY - std::sin(psi) * 30;
+  o.PosX = ship->PosX + zmath::Cos(psi) * 30;
+  o.PosY = ship->PosY - zmath::Sin(psi) * 30;
   o.X = RoundHalfEven(o.PosX);
   o.Y = RoundHalfEven(o.PosY);
-  const int a = RoundHalfEven(std::cos(psi) * 30);
-  const int b = RoundHalfEven(-std::sin(psi) * 30);
+  const int a = RoundHalfEven(zmath::Cos(psi) * 30);
+  const int b = RoundHalfEven(-zmath::Sin(psi) * 30);
   o.Frame = SatelliteFrame(g, a, b);
 }
 
@@ -88,8 +89,8 @@ void AsteroidStep(Game& g, WorldObject& o) {
   // The menu backdrop sways, each asteroid in a phase set by where it began.
   const int mode = g.GameMode;
   if (mode == kModeMainMenu || mode == kModeHighscores || mode == kModeHighscoreEntry) {
-    o.PosX += std::cos(g.FrameCounter / 20.0 + o.HomeX / 150.0) * 0.5;
-    o.PosY += std::sin(g.FrameCounter / 20.0 + o.HomeY / 150.0) * 0.5;
+    o.PosX += zmath::Cos(g.FrameCounter / 20.0 + o.HomeX / 150.0) * 0.5;
+    o.PosY += zmath::Sin(g.FrameCounter / 20.0 + o.HomeY / 150.0) * 0.5;
     o.X = RoundHalfEven(o.PosX);
     o.Y = RoundHalfEven(o.PosY);
   }
@@ -180,8 +181,8 @@ void BuildDirectionTable(Game& g) {
   for (int r = 1; r <= 100; ++r) {
     for (int k = 1; k <= 60 * r; ++k) {
       const double theta = (kPi / 30) / r * k + kPi / 2;
-      const int column = RoundHalfEven(std::cos(theta) * r + 100);
-      const int row = RoundHalfEven(std::sin(theta) * r + 100);
+      const int column = RoundHalfEven(zmath::Cos(theta) * r + 100);
+      const int row = RoundHalfEven(zmath::Sin(theta) * r + 100);
       table[row][column] = k / 60.0 / r * 255;
     }
   }

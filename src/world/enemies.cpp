@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/trig.h"
 #include "world/motion.h"
 #include "world/spawn.h"
 #include "world/spawn_tables.h"
@@ -124,8 +125,8 @@ bool Turn(Game& g, int slot) {
         return false;
       }
       const WorldObject& c = g.WorldObjects[o.Parent];
-      o.PosX = c.PosX + std::cos(o.Heading) * 70;
-      o.PosY = c.PosY + std::sin(o.Heading) * 70;
+      o.PosX = c.PosX + zmath::Cos(o.Heading) * 70;
+      o.PosY = c.PosY + zmath::Sin(o.Heading) * 70;
       o.X = RoundHalfEven(o.PosX);
       o.Y = RoundHalfEven(o.PosY);
       o.Heading -= 0.02;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/trig.h"
 #include "shell/sound.h"
 #include "world/motion.h"
 #include "world/spawn.h"
@@ -25,10 +26,10 @@ bool IsShip(const WorldObject& o) {
 
 // A point d px beside the ship, perpendicular to its heading.
 int SideX(const WorldObject& s, double side_heading, int d) {
-  return s.X + RoundHalfEven(std::cos(side_heading) * d);
+  return s.X + RoundHalfEven(zmath::Cos(side_heading) * d);
 }
 int SideY(const WorldObject& s, double side_heading, int d) {
-  return s.Y - RoundHalfEven(std::sin(side_heading) * d);
+  return s.Y - RoundHalfEven(zmath::Sin(side_heading) * d);
 }
 
 // Off the left edge, the right edge, the top or 40 px above the bottom: turn
@@ -99,8 +100,8 @@ void UpdateOneShip(Game& g, int slot) {
   // than one turn, so wrap it completely rather than by a single turn.
   s.Frame = ((s.Frame - 1) % 64 + 64) % 64 + 1;
   s.Heading = s.Frame / 64.0 * kTwoPi;
-  const double ax = std::cos(s.Heading) * s.Thrust;
-  const double ay = std::sin(s.Heading) * s.Thrust;
+  const double ax = zmath::Cos(s.Heading) * s.Thrust;
+  const double ay = zmath::Sin(s.Heading) * s.Thrust;
   s.VelY += ay;
   s.VelX += ax;
   s.VelY = std::clamp(s.VelY, -kMaxSpeed, kMaxSpeed);
@@ -125,8 +126,8 @@ void UpdateOneShip(Game& g, int slot) {
     s.Pose = kShieldPose;
     for (int k = 1; k <= 2; ++k) {
       const double a = k * kPi + g.FrameCounter / 6.0;
-      SpawnSpark(g, RoundHalfEven(std::cos(a) * 25 + s.X), RoundHalfEven(std::sin(a) * 25 + s.Y),
-                 2);
+      SpawnSpark(g, RoundHalfEven(zmath::Cos(a) * 25 + s.X),
+                 RoundHalfEven(zmath::Sin(a) * 25 + s.Y), 2);
     }
     if (g.FrameCounter % 8 == 0) RequestSound(g, kSlotShield, (s.X - 400) * 3);
   }

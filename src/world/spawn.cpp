@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/trig.h"
 #include "shell/sound.h"
 #include "world/behaviour.h"
 #include "world/motion.h"
@@ -44,8 +45,8 @@ void SetPosition(WorldObject& o, int x, int y) {
 }
 
 void SetVelocity(WorldObject& o, double heading, double speed) {
-  o.VelX = std::cos(heading) * speed;
-  o.VelY = std::sin(heading) * speed;
+  o.VelX = zmath::Cos(heading) * speed;
+  o.VelY = zmath::Sin(heading) * speed;
 }
 
 }  // namespace
@@ -213,14 +214,14 @@ void FirePlayerShot(Game& g, int x, int y, int kind, double heading) {
   const WorldObject* ship = PlayerShip(g);
   const double ship_vx = ship ? ship->VelX : 0.0;
   const double ship_vy = ship ? ship->VelY : 0.0;
-  o.VelX = std::cos(h) * row.speed + ship_vx;
-  o.VelY = std::sin(h) * row.speed + ship_vy;
+  o.VelX = zmath::Cos(h) * row.speed + ship_vx;
+  o.VelY = zmath::Sin(h) * row.speed + ship_vy;
   o.Frame = kind == 7 ? 1 : FrameForHeading(h);
   o.Heading = h;
   if (kind == 6) {
     // Mines drift slowly and do not take the ship's velocity.
-    o.VelX = std::cos(h) * row.speed;
-    o.VelY = std::sin(h) * row.speed;
+    o.VelX = zmath::Cos(h) * row.speed;
+    o.VelY = zmath::Sin(h) * row.speed;
     o.Pose = 1;
     o.Frame = 1;
   }
@@ -239,8 +240,8 @@ void FireEnemyShot(Game& g, int x, int y, int kind, int firer, double heading) {
   const bool firer_valid = firer >= 1 && firer <= kLastSlot;
   const double firer_vx = firer_valid ? g.WorldObjects[firer].VelX : 0.0;
   const double firer_vy = firer_valid ? g.WorldObjects[firer].VelY : 0.0;
-  o.VelX = std::cos(h) * row.speed + firer_vx;
-  o.VelY = std::sin(h) * row.speed + firer_vy;
+  o.VelX = zmath::Cos(h) * row.speed + firer_vx;
+  o.VelY = zmath::Sin(h) * row.speed + firer_vy;
   o.Frame = FrameForHeading(h);
   o.Heading = h;
   // Panned by where the ship is; with no ship, from the centre.

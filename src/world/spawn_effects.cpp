@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/trig.h"
 #include "shell/sound.h"
 #include "world/spawn.h"
 #include "world/spawn_tables.h"
@@ -54,8 +55,8 @@ void SpawnSparks(Game& g, int x, int y, int kind, int count) {
     o.Frame = 1 + g.Random(5);
     o.Heading = DegreesToRadians(g.Random(360));
     o.Thrust = g.Random(100) / 50.0;
-    o.VelX = std::cos(o.Heading) * o.Thrust;
-    o.VelY = std::sin(o.Heading) * o.Thrust;
+    o.VelX = zmath::Cos(o.Heading) * o.Thrust;
+    o.VelY = zmath::Sin(o.Heading) * o.Thrust;
     o.DrawLayer = RandomLayer(g);
     o.AnimState = 3 + g.Random(2);
   }

@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# The Windows build under Wine, beside the Linux build: the unit tests, the
+# whole-game road (menu, play, name entry, highscore written and read back
+# after a restart), the same road's highscore file and end state byte for
+# byte equal to the Linux build's, one more headless run compared the same
+# way, and zandrok.exe in a real window that quits when the window is closed.
+# Needs build/ (Linux) and build-windows/ (scripts/build-windows.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+if [ "${1:-}" != "--inside-x" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside-x
+fi
+
+linux=$root/build/zandrok
+windows=$root/build-windows/zandrok.exe
+data=$root/build/data
+# One Wine prefix per build folder, made once; no first-run dialogs (Mono,
+# Gecko), no debug chatter.
+export WINEPREFIX=$root/build-windows/wine WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+work=$(mktemp -d)
+cleanup() {
+  # Every Wine process of this prefix ends here, and the server with them.
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "windows-tests: $*"
+  exit 1
+}
+step() { echo "windows-tests: $* ($(date +%T))"; }
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  step "making the Wine prefix"
+  timeout 600 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; fail "wineboot failed"; }
+fi
+timeout 120 wineserver -w
+# The Windows build finds its DLLs beside it, as in the release.
+cp -u build-windows/mingw-prefix/bin/*.dll build-windows/
+for dll in libwinpthread-1.dll; do cp -u "/usr/x86_64-w64-mingw32/lib/$dll" build-windows/; done
+
+# ---- Unit tests ---------------------------------------------------------------------
+# Left out: the one about a missing X display, which Wine's own display
+# driver decides. (The tests that start zandrok.exe run it through cmd.exe.)
+step "unit tests"
+skip='Window.NoDisplay*'
+if ! (cd "$work" && SDL_AUDIODRIVER=dummy timeout 1200 wine "$root/build-windows/zandrok_tests.exe" \
+  --gtest_filter="-$skip" --gtest_brief=1 >"$work/unit.log" 2>&1); then
+  tail -100 "$work/unit.log"
+  fail "unit tests failed under Wine"
+fi
+tail -3 "$work/unit.log"
+
+# ---- The road, on both builds ---------------------------------------------------------
+# The Linux road test records its way from the menu to the name entry; both
+# builds replay that recording from a fresh folder, then start again in the
+# same folder and open the highscore list.
+step "road"
+mkdir -p "$work/record"
+(cd "$work/record" && TMPDIR=$work/record "$root/build/zandrok_tests" \
+  --gtest_filter='Road.*' >"$work/record.log" 2>&1) || { cat "$work/record.log"; fail "the Linux road test failed"; }
+road=$work/record/zandrok-test-road/road.txt
+[ -f "$road" ] || fail "the Linux road test left no road.txt"
+ticks=$(($(awk '/^[0-9]/ && $1 > t {t = $1} END {print t}' "$road") + 5))
+cat >"$work/list.txt" <<'EOF'
+30 down DOWN
+32 up DOWN
+50 down DOWN
+52 up DOWN
+70 down ENTER
+72 up ENTER
+EOF
+run_road() {  # run_road FOLDER GAME...
+  local dir=$1
+  shift
+  mkdir -p "$dir"
+  cp "$road" "$dir/road.txt"
+  cp "$work/list.txt" "$dir/"
+  (cd "$dir" && timeout 600 "$@" --data "$data" --highscores groar.dat --headless --ticks "$ticks" --script road.txt \
+    --dump end.json >"$dir/road.log" 2>&1) || { cat "$dir/road.log"; fail "road failed: $*"; }
+  [ -f "$dir/groar.dat" ] || fail "no groar.dat written: $*"
+  (cd "$dir" && timeout 600 "$@" --data "$data" --headless --ticks 80 --script list.txt \
+    --dump list.json >"$dir/list.log" 2>&1) || { cat "$dir/list.log"; fail "restart failed: $*"; }
+  # Back on the main menu (4) with the name first in the table, then after the
+  # restart on the highscore list (13) that shows it in first place.
+  jq -e '.GameMode == 4 and .HighscoreNames[0] == "ROADTEST"' "$dir/end.json" >/dev/null ||
+    fail "the road did not end with the name in the table: $*"
+  jq -e '.GameMode == 13 and ([.texts[] | select(.text | startswith("1. ROADTEST..."))] | length == 1)' \
+    "$dir/list.json" >/dev/null || fail "the list after a restart does not show the name: $*"
+}
+run_road "$work/road-linux" "$linux"
+run_road "$work/road-windows" wine "$windows"
+cmp "$work/road-linux/groar.dat" "$work/road-windows/groar.dat" ||
+  fail "groar.dat differs between the Linux and the Windows build"
+
+# The dumps of both builds: every object and every global the same.
+same_dump() {  # same_dump NAME
+  jq -S . "$work/$1-linux.json" >"$work/$1-linux.sorted"
+  jq -S . "$work/$1-windows.json" >"$work/$1-windows.sorted"
+  diff -u "$work/$1-linux.sorted" "$work/$1-windows.sorted" | head -40 >"$work/$1.diff" || true
+  [ ! -s "$work/$1.diff" ] || { cat "$work/$1.diff"; fail "$1: the builds end in different states"; }
+}
+cp "$work/road-linux/end.json" "$work/road-linux.json"
+cp "$work/road-windows/end.json" "$work/road-windows.json"
+same_dump road
+
+# A busy level without a player's hand: enemies turning, aiming and firing.
+step "busy level"
+for build in linux windows; do
+  game=("$linux")
+  [ "$build" = windows ] && game=(wine "$windows")
+  (cd "$work" && timeout 600 "${game[@]}" --data "$data" --headless --warp 9 --seed 77 \
+    --time 21:07:30 --ticks 6000 --dump "busy-$build.json" >"$work/busy-$build.log" 2>&1) ||
+    { cat "$work/busy-$build.log"; fail "the busy level failed on $build"; }
+done
+same_dump busy
+
+# ---- A real window -----------------------------------------------------------------------
+step "window"
+source scripts/xwindow.sh
+# A window manager, so that closing the window is what it is on a desktop:
+# the manager asks the game's window to close, and Wine hands the game WM_CLOSE.
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+mkdir -p "$work/window"
+(cd "$work/window" && SDL_AUDIODRIVER=dummy exec wine "$windows" --windowed --data "$data") \
+  >"$work/window.log" 2>&1 &
+pid=$!
+win=""
+for _ in 1 2 3 4; do  # Wine may take a while to start: up to two minutes
+  win=$(wait_game_window) && break
+done
+if [ -z "$win" ]; then
+  cat "$work/window.log"
+  kill "$pid" 2>/dev/null || true
+  fail "no game window appeared"
+fi
+sleep 3
+import -window root "$work/shot.png"
+colours=$(convert "$work/shot.png" -format '%k' info:)
+# Alt+F4 to the focused game window: the window manager closes it, and the
+# game must end by itself, cleanly.
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+xdotool key alt+F4
+status=timeout
+for _ in $(seq 1 600); do
+  if ! kill -0 "$pid" 2>/dev/null; then
+    status=0
+    wait "$pid" || status=$?
+    break
+  fi
+  sleep 0.1
+done
+[ "$status" = 0 ] || { cat "$work/window.log"; kill "$pid" 2>/dev/null || true; fail "the game did not quit cleanly after its window was closed ($status)"; }
+kill "$wm" 2>/dev/null || true
+[ "$colours" -ge 16 ] || fail "the screen shows only $colours colours; the menu was not drawn"
+step "all passed ($colours colours in the window)"
