@@ -19,12 +19,19 @@ trap 'kill $wm 2>/dev/null; rm -rf "$work"' EXIT
 sleep 1
 fail() { echo "desktop-input: $*" >&2; cat "$work"/*.log >&2 2>/dev/null; exit 1; }
 
-# Starts the game in a window and waits until its main menu takes keys.
+# Starts the game in a window and waits until its main menu is drawn (many
+# colours on screen; a loaded machine or a sanitizer build can take seconds)
+# and takes keys.
 start() {
   "$game" --windowed --dump "$1.json" >"$1.log" 2>&1 &
   pid=$!
   win=$(wait_game_window) || fail "no window"
-  sleep 1.5
+  for _ in $(seq 1 150); do
+    import -window "$win" shot.png 2>/dev/null &&
+      [ "$(convert shot.png -format '%k' info: 2>/dev/null || echo 0)" -ge 16 ] && break
+    sleep 0.2
+  done
+  sleep 1
 }
 # Closes the window as a player would (the window manager's Alt+F4) and
 # reads the mode the game ended in.
