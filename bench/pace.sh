@@ -34,6 +34,7 @@ report() {
     $1 == "vsync" { vsync = $2 }
     $1 == "tick" && $3 >= 10 { t[nt++] = $2 }
     $1 == "present" && $3 >= 11 { if (!first) first = $2; p[np++] = $2 }
+    $1 == "cpu_mark" { mark_ns = $2; mark_cpu = $3 }
     $1 == "end" { end = $2 } $1 == "cpu" { cpu = $2 } $1 == "peak_rss" { rss = $2 }
     END {
       for (i = 1; i < nt; i++) d[i - 1] = (t[i] - t[i - 1]) / 1e6
@@ -43,7 +44,8 @@ report() {
       span = (t[nt - 1] - t[0]) / 1e9
       printf "%-10s renderer %s, vsync %s\n", name, renderer, vsync
       printf "%-10s ticks %.2f/s  interval p50 %.2f ms  p99 %.2f ms  worst %.2f ms\n", "", n / span, d[int(n * 0.5)], d[int(n * 0.99)], d[n - 1]
-      printf "%-10s presents %.2f/s  cpu %.1f %% of a core  peak rss %.0f MB  first menu frame %.0f ms\n", "", (np - 1) / ((p[np - 1] - p[0]) / 1e9), 100 * cpu / end, rss / 1048576, first / 1e6
+      printf "%-10s presents %.2f/s  cpu %.1f %% of a core (%.1f %% with start-up)\n", "", (np - 1) / ((p[np - 1] - p[0]) / 1e9), 100 * (cpu - mark_cpu) / (end - mark_ns), 100 * cpu / end
+      printf "%-10s peak rss %.0f MB  first menu frame %.0f ms\n", "", rss / 1048576, first / 1e6
     }' "$2"
 }
 

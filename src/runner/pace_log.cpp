@@ -16,6 +16,11 @@ void PaceLog::Mark(const char* what, uint64_t now_ns) {
   marks_.emplace_back(what, now_ns);
 }
 
+void PaceLog::MarkCpu(uint64_t now_ns) {
+  cpu_mark_ns_ = now_ns;
+  cpu_at_mark_ns_ = ReadProcessCosts().cpu_ns;
+}
+
 void PaceLog::Tick(uint64_t now_ns, long frame_counter) {
   events_.push_back({now_ns, frame_counter, false});
 }
@@ -41,6 +46,10 @@ bool PaceLog::Write(const std::string& path, const std::string& renderer, bool v
   for (const Event& e : events_)
     std::fprintf(f, "%s %llu %ld\n", e.present ? "present" : "tick",
                  static_cast<unsigned long long>(e.ns - started_ns_), e.frame);
+  if (cpu_mark_ns_)
+    std::fprintf(f, "cpu_mark %llu %llu\n",
+                 static_cast<unsigned long long>(cpu_mark_ns_ - started_ns_),
+                 static_cast<unsigned long long>(cpu_at_mark_ns_));
   std::fprintf(f, "end %llu\ncpu %llu\npeak_rss %llu\n",
                static_cast<unsigned long long>(end_ns - started_ns_),
                static_cast<unsigned long long>(costs.cpu_ns),

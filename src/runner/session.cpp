@@ -27,6 +27,8 @@ namespace {
 constexpr uint64_t kTickNs = 10'000'000;  // 100 ticks per second
 // With vsync, the ticks run between two presented frames (1.67 at 60 Hz).
 constexpr int kMaxTicksPerFrame = 2;
+constexpr long kStartupTick = 10;  // the tick that installs the sheets
+constexpr long kSteadyTick = 100;  // the pace log's processor time from here on is steady play
 
 void OpenAudio(SdlMachine& machine, const std::string& data_dir, const Settings& s) {
   std::string message;
@@ -74,10 +76,11 @@ int RunWindowSession(const SessionOptions& options) {
   };
   std::string error;
   // The sheets decode on a second thread while the window and the audio
-  // device open; the first tick waits for them, so that the start-up tick
-  // only installs them. A sheet that cannot be read is reported by that tick,
-  // as it would be without this.
+  // device open and the blank ticks run; the start-up tick waits for them if
+  // need be, so that it only installs them. A sheet that cannot be read is
+  // reported by that tick, as it would be without this.
   std::unique_ptr<Assets> sheets = std::make_unique<Assets>();
+  bool sheets_taken = false;
   BackgroundTask decoding([&] {
     std::string ignored;
     if (!DecodeAssets(options.data_dir, *sheets, ignored)) sheets.reset();
@@ -100,9 +103,6 @@ int RunWindowSession(const SessionOptions& options) {
   g.DataDir = options.data_dir;
   g.HighscoreFile = options.highscore_file;
   g.RecordTexts = !options.dump_path.empty();
-  decoding.Wait();
-  g.PreloadedAssets = std::move(sheets);
-  mark("sheets");
 
   // Which machine the game sees: the window itself, or a recording or
   // replaying wrapper around it.
@@ -183,7 +183,13 @@ int RunWindowSession(const SessionOptions& options) {
         running = false;
         break;
       }
-      if (pace) pace->Tick(now, tick);
+      if (tick == kStartupTick && !sheets_taken) {
+        decoding.Wait();
+        sheets_taken = true;
+        g.PreloadedAssets = std::move(sheets);
+        mark("sheets");
+      }
+      if (pace) pace->Tick(MonotonicNs(), tick);
       if (player) player->Before(tick, g, scripted->held);
       if (recorder) recorder->BeginTick(tick);
       const TickResult r = DXTimer1Timer(g, &error);
@@ -207,7 +213,10 @@ int RunWindowSession(const SessionOptions& options) {
       if (ran < kMaxTicksPerFrame && sdl->VsyncActive()) sdl->PumpEvents(events);
     }
     // The last picture is shown even when the game ends with this tick.
-    if (sdl->ShowPicture() && pace) pace->Present(MonotonicNs(), g.FrameCounter);
+    if (sdl->ShowPicture() && pace) {
+      pace->Present(MonotonicNs(), g.FrameCounter);
+      if (g.FrameCounter == kSteadyTick) pace->MarkCpu(MonotonicNs());
+    }
     if (running && !closed && ran == 0) SleepUntilNs(next);
   }
   if (recorder) recorder->Finish(g.FrameCounter);
