@@ -6,8 +6,10 @@
 #include <thread>
 
 #ifdef _WIN32
-#include <psapi.h>
+// windows.h first: psapi.h builds on its types.
 #include <windows.h>
+
+#include <psapi.h>
 #else
 #include <sys/resource.h>
 #include <time.h>
