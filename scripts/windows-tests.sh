@@ -20,6 +20,10 @@ data=$root/build/data
 export WINEPREFIX=$root/build-windows/wine WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 work=$(mktemp -d)
+# The player's folders of both builds start empty: the Linux build's is one
+# of this run's own, the Windows build's lives in the Wine prefix.
+export XDG_DATA_HOME=$work/home
+rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/zandrok
 cleanup() {
   # Every Wine process of this prefix ends here, and the server with them.
   wineserver -k 2>/dev/null || true
@@ -113,8 +117,9 @@ step "busy level"
 for build in linux windows; do
   game=("$linux")
   [ "$build" = windows ] && game=(wine "$windows")
-  (cd "$work" && timeout 600 "${game[@]}" --data "$data" --headless --warp 9 --seed 77 \
-    --time 21:07:30 --ticks 6000 --dump "busy-$build.json" >"$work/busy-$build.log" 2>&1) ||
+  (cd "$work" && timeout 600 "${game[@]}" --data "$data" --highscores "busy-$build.dat" \
+    --headless --warp 9 --seed 77 --time 21:07:30 --ticks 6000 --dump "busy-$build.json" \
+    >"$work/busy-$build.log" 2>&1) ||
     { cat "$work/busy-$build.log"; fail "the busy level failed on $build"; }
 done
 same_dump busy
