@@ -45,13 +45,21 @@ finish() {
   mode=$(jq .GameMode "$1.json")
 }
 centre() { xdotool mousemove --window "$win" 400 300; sleep 0.2; }
+# A key held for a few ticks (the game reads keys by snapshot, and a press
+# and release between two ticks is never seen), but let go before the menu's
+# key delay of 12 ticks runs out.
+press() { xdotool keydown "$1"; sleep 0.06; xdotool keyup "$1"; sleep 0.5; }
+chord() {  # Alt+Enter, Enter held long enough that a leak would be seen
+  xdotool keydown alt keydown Return; sleep 0.3
+  xdotool keyup Return keyup alt; sleep 0.6
+  win=$(wait_game_window)
+}
 
 # The main menu: Alt+Enter twice (to full screen and back), Alt+Enter held
 # with key repeats and Alt let go first, then right, middle and wheel clicks.
 start menu
-xdotool key alt+Return; sleep 0.6
-xdotool key alt+Return; sleep 0.6
-win=$(wait_game_window)
+chord
+chord
 xdotool keydown alt keydown Return; sleep 0.8
 xdotool keyup alt; sleep 0.5
 xdotool keyup Return; sleep 0.3
@@ -61,13 +69,13 @@ for button in 3 2 4 5; do xdotool click "$button"; sleep 0.3; done
 finish menu
 [ "$mode" = 4 ] || fail "chords and other buttons left the main menu for mode $mode"
 
-# The level-code prompt: Alt+Enter must not confirm the empty code.
+# The level-code prompt: Alt+Enter must not choose its highlighted item.
 start prompt
-xdotool key Down; sleep 0.4
-xdotool key Return; sleep 0.6
-xdotool key alt+Return; sleep 0.6
-xdotool key alt+Return; sleep 0.6
-win=$(wait_game_window)
+press Down
+centre
+xdotool click 1; sleep 0.6  # chooses the highlighted "Start bei Level X"
+chord
+chord
 centre
 xdotool click 3; sleep 0.3
 finish prompt
