@@ -127,8 +127,9 @@ std::string FormatSettings(const Settings& s) {
 Settings ReadSettingsFile(const std::string& path, bool* missing, std::string& problems) {
   problems.clear();
   std::error_code ec;
-  if (missing) *missing = !std::filesystem::exists(path, ec);
-  if (!std::filesystem::exists(path, ec)) return Settings{};
+  const bool absent = !std::filesystem::exists(path, ec);
+  if (missing) *missing = absent;
+  if (absent) return Settings{};
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   if (!in || !(text << in.rdbuf())) {

@@ -131,6 +131,16 @@ std::unique_ptr<SoundDevice> OpenSdlSound(std::span<const SoundAsset> effects, s
   return device;
 }
 
+std::optional<MixerSpec> QueryMixer(std::string& message) {
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&rate, &format, &channels) == 0) {
+    message = "no audio device for music";
+    return std::nullopt;
+  }
+  return MixerSpec{rate, format == AUDIO_S16SYS && channels == 2};
+}
+
 void CloseSdlAudio() {
   Mix_HookMusic(nullptr, nullptr);
   Mix_CloseAudio();

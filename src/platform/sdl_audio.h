@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -24,6 +25,14 @@ std::unique_ptr<SoundDevice> OpenSdlSound(std::span<const SoundAsset> effects, s
 // the game then goes on in silence.
 std::unique_ptr<MusicDevice> OpenSdlMusic(const std::string& data_dir, const std::string& soundfont,
                                           std::string& message, int volume_percent = 100);
+
+// The open mixer's sample rate and whether it mixes 16-bit stereo, for the
+// music devices. Null and a reason when no mixer is open.
+struct MixerSpec {
+  int rate;
+  bool s16_stereo;
+};
+std::optional<MixerSpec> QueryMixer(std::string& message);
 
 // Closes the mixer and the audio subsystem (after the devices are gone).
 void CloseSdlAudio();

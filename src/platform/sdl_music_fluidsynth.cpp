@@ -184,13 +184,9 @@ void MidiSynth::Render(int16_t* stereo, int frames) {
 
 std::unique_ptr<MusicDevice> OpenSdlMusic(const std::string& data_dir, const std::string& soundfont,
                                           std::string& message, int volume_percent) {
-  int rate = 0, channels = 0;
-  Uint16 format = 0;
-  if (Mix_QuerySpec(&rate, &format, &channels) == 0) {
-    message = "no audio device for music";
-    return nullptr;
-  }
-  if (format != AUDIO_S16SYS || channels != 2) {
+  const std::optional<MixerSpec> mixer = QueryMixer(message);
+  if (!mixer) return nullptr;
+  if (!mixer->s16_stereo) {
     message = "the mixer is not 16-bit stereo";
     return nullptr;
   }
@@ -199,5 +195,5 @@ std::unique_ptr<MusicDevice> OpenSdlMusic(const std::string& data_dir, const std
     message = "no sound font at " + soundfont;
     return nullptr;
   }
-  return std::make_unique<SdlMusic>(data_dir, soundfont, rate, volume_percent);
+  return std::make_unique<SdlMusic>(data_dir, soundfont, mixer->rate, volume_percent);
 }

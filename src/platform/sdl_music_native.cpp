@@ -46,12 +46,7 @@ class NativeMusic : public MusicDevice {
 
 std::unique_ptr<MusicDevice> OpenSdlMusic(const std::string& data_dir, const std::string&,
                                           std::string& message, int volume_percent) {
-  int rate = 0, channels = 0;
-  Uint16 format = 0;
-  if (Mix_QuerySpec(&rate, &format, &channels) == 0) {
-    message = "no audio device for music";
-    return nullptr;
-  }
+  if (!QueryMixer(message)) return nullptr;
   // Loads the MIDI player now rather than at the first piece.
   if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0) {
     message = std::string("no MIDI player (") + Mix_GetError() + ")";
