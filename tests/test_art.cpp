@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/surface.h"
+#include "core/surface.h"
 #include "render/atlas.h"
 #include "render/font.h"
 

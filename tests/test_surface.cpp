@@ -2,7 +2,7 @@
 // do, and colour keys are matched in RGB565.
 #include <gtest/gtest.h>
 
-#include "platform/surface.h"
+#include "core/surface.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/machine.h"
 #include "core/random.h"
-#include "platform/machine.h"
-#include "platform/surface.h"
+#include "core/surface.h"
 
 // ---- Fixed sizes ----------------------------------------------------------
 constexpr int kSlotCount = 1201;  // slots 0..1200, slot 0 never used

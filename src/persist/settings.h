@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sdl_machine.h"
+#include "platform/window_options.h"
 
 struct Settings {
   bool fullscreen = true;

@@ -2,7 +2,7 @@
 // advances exactly 10 ms per tick, and devices that record what they are asked.
 #pragma once
 
-#include "platform/machine.h"
+#include "core/machine.h"
 
 class HeadlessMachine : public Machine {
  public:

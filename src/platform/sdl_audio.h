@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "platform/machine.h"
+#include "core/machine.h"
 #include "platform/sound_asset.h"
 
 // Opens the audio device in stereo and loads the game's sound effects (played

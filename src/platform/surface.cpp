@@ -2,7 +2,7 @@
 // going through SDL_BlitSurface: the game's rules (plain copies never clip,
 // translucent copies do, colour keys matched in RGB565) are simple loops over
 // 16-bit rows, and doing them ourselves keeps every pixel predictable.
-#include "platform/surface.h"
+#include "core/surface.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,7 +1,7 @@
 // The sprite atlas: where each object's picture lies in its sheet.
 #pragma once
 
-#include "platform/surface.h"
+#include "core/surface.h"
 
 // Source rectangle for (Category, Family, Frame, Kind, Pose); empty when no
 // object has that combination.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "core/machine.h"
 
 struct ScriptEvent {
   enum class Type { Down, Up, Typed, Click, Dump, Shot, End };

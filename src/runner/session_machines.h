@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/machine.h"
+#include "core/machine.h"
 
 class TickClock {
  public:
