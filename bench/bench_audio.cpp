@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_bank.h"
 #include "platform/sdl_audio.h"
-#include "shell/sound_bank.h"
 
 namespace {
 

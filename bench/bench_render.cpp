@@ -9,8 +9,8 @@
 #include "platform/headless_machine.h"
 #include "render/draw_world.h"
 #include "render/font.h"
-#include "shell/assets.h"
-#include "shell/frame_tick.h"
+#include "render/sheets.h"
+#include "tick/frame_tick.h"
 #include "world/world_objects.h"
 
 namespace {

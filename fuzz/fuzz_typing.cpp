@@ -19,11 +19,11 @@
 #include "core/game.h"
 #include "levels/level_start.h"
 #include "platform/headless_machine.h"
+#include "render/sheets.h"
 #include "screens/transitions.h"
-#include "shell/assets.h"
-#include "shell/frame_tick.h"
-#include "shell/text_entry.h"
 #include "soak/invariants.h"
+#include "tick/frame_tick.h"
+#include "tick/text_entry.h"
 
 namespace {
 

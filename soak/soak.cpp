@@ -14,9 +14,9 @@
 #include "core/random.h"
 #include "platform/headless_machine.h"
 #include "screens/screens.h"
-#include "shell/frame_tick.h"
-#include "shell/text_entry.h"
 #include "soak/invariants.h"
+#include "tick/frame_tick.h"
+#include "tick/text_entry.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "core/game.h"
 #include "platform/headless_machine.h"
-#include "shell/assets.h"
-#include "shell/frame_tick.h"
+#include "render/sheets.h"
+#include "tick/frame_tick.h"
 
 struct TestGame {
   explicit TestGame(uint64_t seed = 1) {

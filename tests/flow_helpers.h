@@ -6,7 +6,7 @@
 
 #include "fixture.h"
 #include "render/font.h"
-#include "shell/text_entry.h"
+#include "tick/text_entry.h"
 #include "world/spawn.h"
 #include "world/world_objects.h"
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_bank.h"
 #include "fixture.h"
 #include "levels/level_start.h"
 #include "persist/highscore_file.h"
@@ -27,9 +28,8 @@
 #include "run_helpers.h"
 #include "runner/script.h"
 #include "screens/transitions.h"
-#include "shell/sound_bank.h"
-#include "shell/text_entry.h"
 #include "soak/invariants.h"
+#include "tick/text_entry.h"
 #include "world/spawn.h"
 #include "world/world_objects.h"
 

@@ -5,11 +5,11 @@
 
 #include <string>
 
+#include "audio/sound.h"
 #include "flow_helpers.h"
 #include "levels/level_end.h"
 #include "levels/level_start.h"
 #include "levels/level_tick.h"
-#include "shell/sound.h"
 
 namespace {
 

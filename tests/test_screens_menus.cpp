@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound.h"
 #include "flow_helpers.h"
 #include "screens/screens.h"
 #include "screens/transitions.h"
-#include "shell/sound.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <vector>
 
+#include "audio/sound.h"
 #include "fixture.h"
-#include "shell/sound.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound.h"
 #include "flow_helpers.h"
 #include "persist/highscore_file.h"
 #include "run_helpers.h"
 #include "screens/transitions.h"
-#include "shell/sound.h"
-#include "shell/text_entry.h"
+#include "tick/text_entry.h"
 
 namespace {
 

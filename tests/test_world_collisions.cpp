@@ -2,7 +2,7 @@
 // and score, the shield, pickups and the floating texts.
 #include <gtest/gtest.h>
 
-#include "shell/sound.h"
+#include "audio/sound.h"
 #include "world_fixture.h"
 
 namespace {

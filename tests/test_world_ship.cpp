@@ -2,7 +2,7 @@
 // bounce, the guns by power and the loss of the ship.
 #include <gtest/gtest.h>
 
-#include "shell/sound.h"
+#include "audio/sound.h"
 #include "world_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // frames, the carrier with its guns, and the bounds of placement.
 #include <gtest/gtest.h>
 
-#include "shell/sound.h"
+#include "audio/sound.h"
 #include "world_fixture.h"
 
 namespace {

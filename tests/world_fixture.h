@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "fixture.h"
-#include "shell/keyboard.h"
+#include "tick/keyboard.h"
 #include "world/behaviour.h"
 #include "world/collisions.h"
 #include "world/ship.h"

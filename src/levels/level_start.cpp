@@ -5,9 +5,9 @@
 
 #include <array>
 
+#include "audio/sound.h"
 #include "core/game.h"
 #include "levels/layouts.h"
-#include "shell/sound.h"
 #include "world/world_objects.h"
 
 namespace {

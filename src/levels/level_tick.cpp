@@ -7,11 +7,11 @@
 #include <array>
 #include <string>
 
+#include "audio/sound.h"
 #include "core/game.h"
 #include "levels/layouts.h"
 #include "levels/level_end.h"
 #include "render/font.h"
-#include "shell/sound.h"
 #include "world/spawn.h"
 
 namespace {

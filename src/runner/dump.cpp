@@ -2,10 +2,10 @@
 
 #include <fstream>
 
+#include "audio/sound.h"
 #include "core/cp1252.h"
 #include "core/game.h"
 #include "platform/headless_machine.h"
-#include "shell/sound.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/headless_machine.h"
 #include "runner/dump.h"
 #include "runner/script_player.h"
-#include "shell/frame_tick.h"
+#include "tick/frame_tick.h"
 
 namespace {
 

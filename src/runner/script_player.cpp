@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/game.h"
-#include "shell/frame_tick.h"
-#include "shell/text_entry.h"
+#include "tick/frame_tick.h"
+#include "tick/text_entry.h"
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {
   // Tick order; events of one tick keep the order the script gives them.

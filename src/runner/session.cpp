@@ -7,20 +7,20 @@
 #include <memory>
 #include <optional>
 
+#include "audio/sound_bank.h"
 #include "core/game.h"
 #include "platform/background_task.h"
 #include "platform/headless_machine.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_machine.h"
 #include "platform/system.h"
+#include "render/sheets.h"
 #include "runner/dump.h"
 #include "runner/pace_log.h"
 #include "runner/script_player.h"
 #include "runner/session_machines.h"
-#include "shell/assets.h"
-#include "shell/frame_tick.h"
-#include "shell/sound_bank.h"
-#include "shell/text_entry.h"
+#include "tick/frame_tick.h"
+#include "tick/text_entry.h"
 
 namespace {
 

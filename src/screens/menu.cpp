@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "audio/sound.h"
 #include "core/game.h"
 #include "render/font.h"
-#include "shell/sound.h"
 
 void BeginMenu(Game& g, int items) {
   if (g.MenuCursor < 1) g.MenuCursor = 1;

@@ -4,9 +4,9 @@
 // statistics screen keeps the level's background and status bar instead.
 #include "screens/transitions.h"
 
+#include "audio/sound.h"
 #include "core/game.h"
 #include "persist/highscore_file.h"
-#include "shell/sound.h"
 #include "world/spawn.h"
 #include "world/world_objects.h"
 

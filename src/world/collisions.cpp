@@ -7,8 +7,8 @@
 #include <array>
 #include <cmath>
 
+#include "audio/sound.h"
 #include "core/game.h"
-#include "shell/sound.h"
 #include "world/motion.h"
 #include "world/ship.h"
 #include "world/spawn.h"

@@ -8,9 +8,9 @@
 #include <array>
 #include <cmath>
 
+#include "audio/sound.h"
 #include "core/game.h"
 #include "core/trig.h"
-#include "shell/sound.h"
 #include "world/motion.h"
 #include "world/spawn.h"
 #include "world/world_objects.h"

@@ -3,9 +3,9 @@
 // within each operation is fixed (see each function).
 #include <cmath>
 
+#include "audio/sound.h"
 #include "core/game.h"
 #include "core/trig.h"
-#include "shell/sound.h"
 #include "world/spawn.h"
 #include "world/spawn_tables.h"
 #include "world/world_objects.h"

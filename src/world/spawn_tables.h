@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "shell/sound.h"
+#include "audio/sound.h"
 
 constexpr int kShipHitPoints = 75;
 

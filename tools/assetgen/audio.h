@@ -6,6 +6,6 @@
 
 // Writes the MIDI files under data_dir/musik.
 bool WriteMusic(const std::filesystem::path& data_dir, std::string& error);
-// Writes a C++ source defining kSoundBank (see src/shell/sound_bank.h): the
+// Writes a C++ source defining kSoundBank (see src/audio/sound_bank.h): the
 // twelve WAVE files, compiled into the game.
 bool WriteSoundSource(const std::filesystem::path& cpp_file, std::string& error);

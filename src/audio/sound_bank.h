@@ -5,5 +5,5 @@
 
 #include "platform/sound_asset.h"
 
-// In the order of kSoundNames (shell/sound.h).
+// In the order of kSoundNames (audio/sound.h).
 extern const std::array<SoundAsset, 12> kSoundBank;

@@ -1,22 +1,22 @@
 // The frame tick. Its steps run in a fixed order; the order is part of the
 // game (a handler that switches GameMode changes what the rest of the same
 // tick does), so every test of GameMode below reads it afresh.
-#include "shell/frame_tick.h"
+#include "tick/frame_tick.h"
 
 #include <cstdint>
 #include <numbers>
 
+#include "audio/sound.h"
 #include "core/game.h"
 #include "levels/level_end.h"
 #include "levels/level_tick.h"
 #include "persist/highscore_file.h"
 #include "render/draw_world.h"
 #include "render/font.h"
+#include "render/sheets.h"
 #include "screens/screens.h"
 #include "screens/transitions.h"
-#include "shell/assets.h"
-#include "shell/keyboard.h"
-#include "shell/sound.h"
+#include "tick/keyboard.h"
 #include "world/behaviour.h"
 #include "world/ship.h"
 #include "world/world_objects.h"

@@ -1,4 +1,4 @@
-#include "shell/assets.h"
+#include "render/sheets.h"
 
 #include <array>
 

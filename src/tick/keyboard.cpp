@@ -1,11 +1,11 @@
 // Held keys, read once per tick by snapshot. In play they act every tick; on
 // the menu screens an accepted key blocks the menu keys for 12 ticks, which is
 // what gives the menus their key repeat.
-#include "shell/keyboard.h"
+#include "tick/keyboard.h"
 
+#include "audio/sound.h"
 #include "core/game.h"
 #include "screens/transitions.h"
-#include "shell/sound.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // screen builds a name, the level-code screen builds a code, and everywhere
 // else the characters collect for the typed commands. The event only records;
 // the screens show the buffers on their next tick.
-#include "shell/text_entry.h"
+#include "tick/text_entry.h"
 
+#include "audio/sound.h"
 #include "core/game.h"
 #include "persist/highscore_file.h"
 #include "screens/transitions.h"
-#include "shell/sound.h"
 
 namespace {
 
