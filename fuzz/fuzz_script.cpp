@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "runner/script.h"
+#include "replay/script.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "persist/settings.h"
 #include "persist/user_files.h"
 #include "platform/system.h"
+#include "replay/script.h"
 #include "runner/runner.h"
-#include "runner/script.h"
-#include "runner/session.h"
+#include "session/window_session.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "replay/script.h"
 #include "run_helpers.h"
-#include "runner/script.h"
 
 namespace {
 

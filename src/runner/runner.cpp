@@ -6,8 +6,8 @@
 #include "core/game.h"
 #include "levels/level_start.h"
 #include "platform/headless_machine.h"
-#include "runner/dump.h"
-#include "runner/script_player.h"
+#include "replay/dump.h"
+#include "replay/script_player.h"
 #include "tick/frame_tick.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "runner/script.h"
+#include "replay/script.h"
 
 struct RunnerOptions {
   long ticks = 0;

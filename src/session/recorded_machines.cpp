@@ -1,8 +1,8 @@
-#include "runner/session_machines.h"
+#include "session/recorded_machines.h"
 
 #include <cmath>
 
-#include "runner/script.h"
+#include "replay/script.h"
 
 double TickClock::Now() const {
   const double t = start_ + static_cast<double>(ticks_) * 0.01 / 86400.0;

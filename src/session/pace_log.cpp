@@ -1,4 +1,4 @@
-#include "runner/pace_log.h"
+#include "session/pace_log.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "runner/script.h"
+#include "replay/script.h"
 
 struct Game;
 

@@ -1,4 +1,4 @@
-#include "runner/session.h"
+#include "session/window_session.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,10 +15,10 @@
 #include "platform/sdl_machine.h"
 #include "platform/system.h"
 #include "render/sheets.h"
-#include "runner/dump.h"
-#include "runner/pace_log.h"
-#include "runner/script_player.h"
-#include "runner/session_machines.h"
+#include "replay/dump.h"
+#include "replay/script_player.h"
+#include "session/pace_log.h"
+#include "session/recorded_machines.h"
 #include "tick/frame_tick.h"
 #include "tick/text_entry.h"
 

@@ -1,4 +1,4 @@
-#include "runner/script_player.h"
+#include "replay/script_player.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "runner/dump.h"
+#include "replay/dump.h"
 
 #include <fstream>
 

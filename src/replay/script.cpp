@@ -1,4 +1,4 @@
-#include "runner/script.h"
+#include "replay/script.h"
 
 #include <array>
 #include <cstdio>
