@@ -1,0 +1,106 @@
+#include "app/run_modes.h"
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "app/locations.h"
+#include "app/options.h"
+#include "persist/settings.h"
+#include "replay/script.h"
+#include "runner/runner.h"
+#include "session/window_session.h"
+
+namespace {
+
+bool LoadScript(const std::string& path, Script& script) {
+  std::ifstream in(path);
+  std::string error;
+  if (!in)
+    error = "cannot open script " + path;
+  else if (ParseScript(in, script, error))
+    return true;
+  else
+    error = path + ": " + error;
+  std::fprintf(stderr, "zandrok: %s\n", error.c_str());
+  return false;
+}
+
+// The saved settings; a damaged file costs one line and defaults for what is wrong.
+Settings ReadSavedSettings(const std::string& path, bool& missing) {
+  missing = true;
+  if (path.empty()) return Settings{};
+  std::string problems;
+  const Settings saved = ReadSettingsFile(path, &missing, problems);
+  if (!problems.empty())
+    std::fprintf(stderr, "zandrok: settings %s: %s\n", path.c_str(), problems.c_str());
+  return saved;
+}
+
+// What the command line says for this run, over what was saved.
+Settings WithOptions(Settings s, const Options& o) {
+  if (o.fullscreen) s.fullscreen = *o.fullscreen;
+  if (o.scale) s.scale = *o.scale;
+  if (o.integer_scale) s.integer_scale = *o.integer_scale;
+  if (o.vsync) s.vsync = *o.vsync;
+  if (o.renderer) s.renderer = *o.renderer;
+  if (o.music_volume) s.music_volume = *o.music_volume;
+  if (o.sound_volume) s.sound_volume = *o.sound_volume;
+  return s;
+}
+
+}  // namespace
+
+int RunInWindow(const Options& o, uint64_t started_ns) {
+  const UserFiles files = PlayerFiles(o.highscores);
+  bool missing = true;
+  const Settings saved = ReadSavedSettings(files.settings, missing);
+  SessionOptions session;
+  session.settings = WithOptions(saved, o);
+  session.settings_file = files.settings;
+  session.save_settings_now = !files.settings.empty() && (missing || !(session.settings == saved));
+  session.highscore_file = files.highscores;
+  session.screenshot_dir = files.screenshots;
+  session.data_dir = FindDataDir(o.data_dir);
+  session.record_path = o.record_path;
+  session.replay_path = o.replay_path;
+  session.dump_path = o.dump_path;
+  session.pace_log_path = o.pace_log_path;
+  session.started_ns = started_ns;
+  return RunWindowSession(session);
+}
+
+int RunHeadlessGame(const Options& o) {
+  RunnerOptions runner;
+  runner.ticks = o.ticks.value_or(0);
+  runner.data_dir = FindDataDir(o.data_dir);
+  runner.highscore_file = PlayerFiles(o.highscores).highscores;
+  runner.warp = o.warp;
+  runner.dump_path = o.dump_path;
+  runner.shots = o.shots;
+  if (!o.script_path.empty() && !LoadScript(o.script_path, runner.script)) return 2;
+  // The command line wins over the script's own seed and time.
+  runner.seed = o.seed.value_or(runner.script.seed.value_or(runner.seed));
+  runner.time_of_day = o.time_of_day.value_or(runner.script.time.value_or(runner.time_of_day));
+  return RunHeadless(runner).exit_code;
+}
+
+int RunTimedemo(const Options& o) {
+  RunnerOptions runner;
+  if (!LoadScript(o.timedemo_path, runner.script)) return 2;
+  runner.ticks = o.ticks.value_or(ScriptEnd(runner.script).value_or(LONG_MAX));
+  runner.seed = runner.script.seed.value_or(1);
+  runner.time_of_day = runner.script.time.value_or(0.5);
+  runner.data_dir = FindDataDir(o.data_dir);
+  runner.highscore_file = PlayerFiles(o.highscores).highscores;
+  runner.dump_path = o.dump_path;
+  const auto start = std::chrono::steady_clock::now();
+  const RunnerResult r = RunHeadless(runner);
+  const double secs =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%ld ticks in %.3f s: %.0f ticks per second\n", r.ticks_run, secs,
+              secs > 0 ? r.ticks_run / secs : 0.0);
+  return r.exit_code;
+}

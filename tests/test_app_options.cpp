@@ -1,0 +1,96 @@
+// The command line: one parse into Options, the way to run it picks, and the
+// window options left unset when not given (so the saved settings stand).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace {
+
+std::optional<int> Parse(std::vector<const char*> args, Options& o) {
+  args.insert(args.begin(), "zandrok");
+  return ParseOptions(static_cast<int>(args.size()), args.data(), o);
+}
+
+TEST(Options, PicksTheWayToRun) {
+  struct Case {
+    std::vector<const char*> args;
+    RunMode mode;
+  };
+  const Case cases[] = {
+      {{}, RunMode::Window},
+      {{"--windowed", "--record", "r.txt"}, RunMode::Window},
+      {{"--headless", "--ticks", "5"}, RunMode::Headless},
+      {{"--timedemo", "r.txt"}, RunMode::Timedemo},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    EXPECT_FALSE(Parse(c.args, o).has_value());
+    EXPECT_EQ(o.mode, c.mode);
+  }
+}
+
+TEST(Options, WindowOptionsStayUnsetUnlessGiven) {
+  Options plain;
+  ASSERT_FALSE(Parse({}, plain));
+  EXPECT_FALSE(plain.fullscreen || plain.scale || plain.integer_scale || plain.vsync ||
+               plain.renderer || plain.music_volume || plain.sound_volume);
+
+  Options given;
+  ASSERT_FALSE(Parse({"--windowed", "--scale", "2", "--no-integer-scale", "--vsync", "--renderer",
+                      "software", "--music-volume", "0", "--sound-volume", "40"},
+                     given));
+  EXPECT_EQ(given.fullscreen, false);
+  EXPECT_EQ(given.scale, 2);
+  EXPECT_EQ(given.integer_scale, false);
+  EXPECT_EQ(given.vsync, true);
+  EXPECT_EQ(given.renderer, RendererChoice::Software);
+  EXPECT_EQ(given.music_volume, 0);
+  EXPECT_EQ(given.sound_volume, 40);
+}
+
+TEST(Options, HeadlessValuesAreParsed) {
+  Options o;
+  ASSERT_FALSE(Parse({"--headless", "--ticks", "300", "--seed", "9", "--time", "06:00:00",
+                      "--warp", "25", "--shot", "12:a.png", "--shot", "299:dir/b.png"},
+                     o));
+  EXPECT_EQ(o.ticks, 300);
+  EXPECT_EQ(o.seed, 9u);
+  EXPECT_DOUBLE_EQ(*o.time_of_day, 0.25);
+  EXPECT_EQ(o.warp, 25);
+  ASSERT_EQ(o.shots.size(), 2u);
+  EXPECT_EQ(o.shots[1], (std::pair<long, std::string>{299, "dir/b.png"}));
+}
+
+TEST(Options, HelpAndVersionEndTheProgramWithoutError) {
+  for (const char* flag : {"--help", "--version"}) {
+    Options o;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Parse({flag}, o), 0) << flag;
+    EXPECT_NE(testing::internal::GetCapturedStdout(), "") << flag;
+  }
+}
+
+TEST(Options, ContradictionsAreUsageErrors) {
+  const std::vector<std::vector<const char*>> cases = {
+      {"--windowed", "--fullscreen"},
+      {"--record", "a", "--replay", "b"},
+      {"--seed", "3"},
+      {"--headless", "--ticks", "5", "--pace-log", "p.txt"},
+      {"--headless", "--ticks", "5", "--replay", "r.txt"},
+      {"--headless", "--ticks", "5", "--shot", "12"},
+      {"--headless", "--ticks", "5", "--shot", "x:a.png"},
+      {"--scale", "9"},
+  };
+  for (const auto& args : cases) {
+    Options o;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Parse(args, o), 2) << args[0];
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+}
+
+}  // namespace
