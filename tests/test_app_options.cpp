@@ -2,10 +2,12 @@
 // window options left unset when not given (so the saved settings stand).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
+#include "session/tick_pacer.h"
 
 namespace {
 
@@ -91,6 +93,28 @@ TEST(Options, ContradictionsAreUsageErrors) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
+}
+
+// The pacer: a tick every 10 ms, never more than a burst at once, and a
+// stall longer than a burst is dropped rather than caught up.
+TEST(TickPacer, PacesWithoutCatchingUp) {
+  TickPacer one(1);
+  one.Restart(1000);
+  EXPECT_TRUE(one.Due(1000));
+  one.Ran(1000 + 2'000'000);  // a 2 ms tick
+  EXPECT_EQ(one.Next(), 1000 + kTickNs);
+  EXPECT_FALSE(one.Due(1000 + kTickNs - 1));
+  one.Ran(1000 + kTickNs + 15'000'000);  // 5 ms late: within a burst of one tick
+  EXPECT_EQ(one.Next(), 1000 + 2 * kTickNs);
+  one.Ran(1000 + 5 * kTickNs);  // far behind: start afresh
+  EXPECT_EQ(one.Next(), 1000 + 5 * kTickNs);
+
+  TickPacer two(2);  // vsync: up to a display frame late is no stall
+  two.Restart(0);
+  two.Ran(25'000'000);
+  EXPECT_EQ(two.Next(), kTickNs);
+  two.Ran(45'000'000);
+  EXPECT_EQ(two.Next(), 45'000'000u);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
-#include <memory>
 #include <optional>
 
 #include "audio/sound_bank.h"
@@ -19,12 +18,12 @@
 #include "replay/script_player.h"
 #include "session/pace_log.h"
 #include "session/recorded_machines.h"
+#include "session/tick_pacer.h"
 #include "tick/frame_tick.h"
 #include "tick/text_entry.h"
 
 namespace {
 
-constexpr uint64_t kTickNs = 10'000'000;  // 100 ticks per second
 // With vsync, the ticks run between two presented frames (1.67 at 60 Hz).
 constexpr int kMaxTicksPerFrame = 2;
 constexpr long kStartupTick = 10;  // the tick that installs the sheets
@@ -68,48 +67,50 @@ void SaveSettings(const std::string& path, const Settings& s) {
 
 }  // namespace
 
-int RunWindowSession(const SessionOptions& options) {
+struct WindowSession::State {
+  explicit State(const SessionOptions& o) : options(o), settings(o.settings) {}
+
+  const SessionOptions& options;
+  Settings settings;
   std::optional<PaceLog> pace;
-  if (!options.pace_log_path.empty()) pace.emplace(options.started_ns);
-  auto mark = [&](const char* what) {
-    if (pace) pace->Mark(what, MonotonicNs());
-  };
-  std::string error;
   // The sheets decode on a second thread while the window and the audio
   // device open and the blank ticks run; the start-up tick waits for them if
   // need be, so that it only installs them. A sheet that cannot be read is
   // reported by that tick, as it would be without this.
   std::unique_ptr<Assets> sheets = std::make_unique<Assets>();
+  std::optional<BackgroundTask> decoding;
   bool sheets_taken = false;
-  BackgroundTask decoding([&] {
-    std::string ignored;
-    if (!DecodeAssets(options.data_dir, *sheets, ignored)) sheets.reset();
-  });
-  Settings settings = options.settings;
-  if (options.save_settings_now) SaveSettings(options.settings_file, settings);
-  WindowOptions window{settings.fullscreen, settings.scale,    settings.integer_scale,
-                       settings.vsync,      settings.renderer, options.screenshot_dir};
-  auto sdl = SdlMachine::Open(window, error);
-  if (!sdl) {
-    std::fprintf(stderr, "zandrok: %s\n", error.c_str());
-    return 1;
-  }
-  mark("window");
-  OpenAudio(*sdl, options.data_dir, settings);
-  mark("audio");
 
-  auto game = std::make_unique<Game>();
-  Game& g = *game;
-  g.DataDir = options.data_dir;
-  g.HighscoreFile = options.highscore_file;
-  g.RecordTexts = !options.dump_path.empty();
-
+  std::unique_ptr<SdlMachine> sdl;
+  std::unique_ptr<Game> game;
   // Which machine the game sees: the window itself, or a recording or
   // replaying wrapper around it.
   std::unique_ptr<RecordingMachine> recorder;
   std::unique_ptr<ScriptedMachine> scripted;
   std::optional<ScriptPlayer> player;
   std::optional<long> end_tick;
+
+  WindowEvents events;
+  TickPacer pacer{1};
+  bool closed = false;
+  bool running = true;
+  bool idle = false;  // the last pass found the window unfocused
+  int ran = 0;        // ticks of the last pass
+  int exit_code = 0;
+
+  void Mark(const char* what) {
+    if (pace) pace->Mark(what, MonotonicNs());
+  }
+  int ChooseMachine();
+  void ListenToWindow();
+  bool RunTick();
+  void ShowNewest(bool steady_mark);
+};
+
+// The game sees the window itself, or a recorder or a replay around it.
+int WindowSession::State::ChooseMachine() {
+  Game& g = *game;
+  std::string error;
   if (!options.replay_path.empty()) {
     std::ifstream in(options.replay_path);
     Script script;
@@ -137,95 +138,162 @@ int RunWindowSession(const SessionOptions& options) {
     g.rng.Seed(static_cast<uint64_t>(std::time(nullptr)));
     g.machine = sdl.get();
   }
+  return 0;
+}
 
-  bool closed = false;
-  WindowEvents events;
-  events.typed = [&](uint8_t c) {
+// What the window reports between ticks reaches the game (or the recording).
+void WindowSession::State::ListenToWindow() {
+  Game& g = *game;
+  events.typed = [this, &g](uint8_t c) {
     if (player) return;  // a replay takes its characters from the script
     if (recorder) recorder->Typed(g.FrameCounter, c);
     if (g.KeyboardFocus) DXDraw1KeyPress(g, c);
   };
-  events.clicked = [&] {
+  events.clicked = [this, &g] {
     if (player) return;
     if (recorder) recorder->Clicked(g.FrameCounter);
     DXDraw1Click(g);
   };
-  events.closed = [&] { closed = true; };
-  events.toggled = [&](bool fullscreen) {
+  events.closed = [this] { closed = true; };
+  events.toggled = [this](bool fullscreen) {
     settings.fullscreen = fullscreen;
     SaveSettings(options.settings_file, settings);
   };
   events.back_buffer = g.BackBuffer.get();
+}
 
-  // The loop: run the ticks that are due (one, or with vsync at most two
-  // between presented frames), show the newest picture, sleep until the next
-  // tick is due. A stall is never caught up: the game only slows down.
-  const uint64_t late_allowed = sdl->VsyncActive() ? kMaxTicksPerFrame * kTickNs : kTickNs;
-  int exit_code = 0;
-  bool running = true;
-  uint64_t next = MonotonicNs();
-  while (running && !closed) {
-    sdl->PumpEvents(events);
-    if (closed) break;
-    // The tick runs only while the window has focus.
-    if (!sdl->Focused()) {
-      if (sdl->ShowPicture() && pace) pace->Present(MonotonicNs(), g.FrameCounter);
-      sdl->WaitEvents(events, 50);
-      next = MonotonicNs();
-      continue;
-    }
-    int ran = 0;
-    while (ran < (sdl->VsyncActive() ? kMaxTicksPerFrame : 1)) {
-      const uint64_t now = MonotonicNs();
-      if (now < next) break;
-      const long tick = g.FrameCounter;
-      if (end_tick && tick >= *end_tick) {
-        running = false;
-        break;
-      }
-      if (tick == kStartupTick && !sheets_taken) {
-        decoding.Wait();
-        sheets_taken = true;
-        g.PreloadedAssets = std::move(sheets);
-        mark("sheets");
-      }
-      if (pace) pace->Tick(MonotonicNs(), tick);
-      if (player) player->Before(tick, g, scripted->held);
-      if (recorder) recorder->BeginTick(tick);
-      const TickResult r = DXTimer1Timer(g, &error);
-      if (scripted) scripted->clock.Advance();
-      if (recorder) recorder->clock.Advance();
-      ++ran;
-      if (r == TickResult::Failed) {
-        std::fprintf(stderr, "zandrok: %s\n", error.c_str());
-        exit_code = 1;
-        running = false;
-        break;
-      }
-      if (r == TickResult::Quit) running = false;
-      // No catch-up after a stall: the next tick is due 10 ms from now at the
-      // latest. With vsync a tick may wait up to a display frame by design,
-      // so only a longer delay counts as a stall.
-      next += kTickNs;
-      const uint64_t after = MonotonicNs();
-      if (next + late_allowed < after) next = after;
-      if (!running) break;
-      if (ran < kMaxTicksPerFrame && sdl->VsyncActive()) sdl->PumpEvents(events);
-    }
-    // The last picture is shown even when the game ends with this tick.
-    if (sdl->ShowPicture() && pace) {
-      pace->Present(MonotonicNs(), g.FrameCounter);
-      if (g.FrameCounter == kSteadyTick) pace->MarkCpu(MonotonicNs());
-    }
-    if (running && !closed && ran == 0) SleepUntilNs(next);
+// One tick with what surrounds it: the sheets at start-up, the script or the
+// recorder before it, the session clocks after it. False once the session ends.
+bool WindowSession::State::RunTick() {
+  Game& g = *game;
+  const long tick = g.FrameCounter;
+  if (tick == kStartupTick && !sheets_taken) {
+    decoding->Wait();
+    sheets_taken = true;
+    g.PreloadedAssets = std::move(sheets);
+    Mark("sheets");
   }
-  if (recorder) recorder->Finish(g.FrameCounter);
-  if (!options.dump_path.empty() && !WriteEndDump(g, options.dump_path)) exit_code = 1;
-  if (pace && !pace->Write(options.pace_log_path, sdl->RendererName(), sdl->VsyncActive(), error)) {
+  if (pace) pace->Tick(MonotonicNs(), tick);
+  if (player) player->Before(tick, g, scripted->held);
+  if (recorder) recorder->BeginTick(tick);
+  std::string error;
+  const TickResult r = DXTimer1Timer(g, &error);
+  if (scripted) scripted->clock.Advance();
+  if (recorder) recorder->clock.Advance();
+  if (r == TickResult::Failed) {
     std::fprintf(stderr, "zandrok: %s\n", error.c_str());
     exit_code = 1;
+    return running = false;
   }
-  sdl->ReleaseAudio();
+  if (r == TickResult::Quit) running = false;
+  return running;
+}
+
+void WindowSession::State::ShowNewest(bool steady_mark) {
+  if (!sdl->ShowPicture() || !pace) return;
+  pace->Present(MonotonicNs(), game->FrameCounter);
+  if (steady_mark && game->FrameCounter == kSteadyTick) pace->MarkCpu(MonotonicNs());
+}
+
+WindowSession::WindowSession(const SessionOptions& options)
+    : s_(std::make_unique<State>(options)) {}
+
+WindowSession::~WindowSession() = default;
+
+int WindowSession::Open() {
+  State& s = *s_;
+  const SessionOptions& o = s.options;
+  if (!o.pace_log_path.empty()) s.pace.emplace(o.started_ns);
+  s.decoding.emplace([&s] {
+    std::string ignored;
+    if (!DecodeAssets(s.options.data_dir, *s.sheets, ignored)) s.sheets.reset();
+  });
+  if (o.save_settings_now) SaveSettings(o.settings_file, s.settings);
+  const Settings& set = s.settings;
+  const WindowOptions window{set.fullscreen, set.scale,    set.integer_scale,
+                             set.vsync,      set.renderer, o.screenshot_dir};
+  std::string error;
+  s.sdl = SdlMachine::Open(window, error);
+  if (!s.sdl) {
+    std::fprintf(stderr, "zandrok: %s\n", error.c_str());
+    return 1;
+  }
+  s.Mark("window");
+  OpenAudio(*s.sdl, o.data_dir, set);
+  s.Mark("audio");
+
+  s.game = std::make_unique<Game>();
+  s.game->DataDir = o.data_dir;
+  s.game->HighscoreFile = o.highscore_file;
+  s.game->RecordTexts = !o.dump_path.empty();
+  if (const int failed = s.ChooseMachine()) return failed;
+  s.ListenToWindow();
+  s.pacer = TickPacer(s.sdl->VsyncActive() ? kMaxTicksPerFrame : 1);
+  s.pacer.Restart(MonotonicNs());
+  return 0;
+}
+
+// The ticks that are due (one, or with vsync at most two between presented
+// frames), then the newest picture. The tick runs only while the window has
+// focus.
+bool WindowSession::Frame() {
+  State& s = *s_;
+  s.sdl->PumpEvents(s.events);
+  if (s.closed) return false;
+  s.idle = !s.sdl->Focused();
+  s.ran = 0;
+  if (s.idle) {
+    s.ShowNewest(false);
+    return true;
+  }
+  while (s.ran < s.pacer.Burst() && s.pacer.Due(MonotonicNs())) {
+    // A replay ends before the tick its recording ended before.
+    if (s.end_tick && s.game->FrameCounter >= *s.end_tick) {
+      s.running = false;
+      break;
+    }
+    const bool more = s.RunTick();
+    ++s.ran;
+    // No catch-up after a stall. With vsync a tick may wait up to a display
+    // frame by design, so only a longer delay counts as a stall.
+    s.pacer.Ran(MonotonicNs());
+    if (!more) break;
+    if (s.ran < s.pacer.Burst() && s.sdl->VsyncActive()) s.sdl->PumpEvents(s.events);
+  }
+  // The last picture is shown even when the game ends with this tick.
+  s.ShowNewest(true);
+  return s.running && !s.closed;
+}
+
+void WindowSession::Wait() {
+  State& s = *s_;
+  if (s.idle) {
+    s.sdl->WaitEvents(s.events, 50);
+    s.pacer.Restart(MonotonicNs());
+  } else if (s.ran == 0) {
+    SleepUntilNs(s.pacer.Next());
+  }
+}
+
+int WindowSession::Close() {
+  State& s = *s_;
+  if (!s.sdl || !s.game) return s.exit_code;
+  if (s.recorder) s.recorder->Finish(s.game->FrameCounter);
+  if (!s.options.dump_path.empty() && !WriteEndDump(*s.game, s.options.dump_path)) s.exit_code = 1;
+  std::string error;
+  if (s.pace &&
+      !s.pace->Write(s.options.pace_log_path, s.sdl->RendererName(), s.sdl->VsyncActive(), error)) {
+    std::fprintf(stderr, "zandrok: %s\n", error.c_str());
+    s.exit_code = 1;
+  }
+  s.sdl->ReleaseAudio();
   CloseSdlAudio();
-  return exit_code;
+  return s.exit_code;
+}
+
+int RunWindowSession(const SessionOptions& options) {
+  WindowSession session(options);
+  if (const int failed = session.Open()) return failed;
+  while (session.Frame()) session.Wait();
+  return session.Close();
 }

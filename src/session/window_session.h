@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "persist/settings.h"
@@ -20,4 +21,31 @@ struct SessionOptions {
   uint64_t started_ns = 0;    // MonotonicNs() when the program started
 };
 
+// Runs a whole session and returns the program's exit code.
 int RunWindowSession(const SessionOptions& options);
+
+// The steps of a session, for a loop that someone else drives.
+class WindowSession {
+ public:
+  explicit WindowSession(const SessionOptions& options);
+  ~WindowSession();
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
+
+  // Opens the window and the audio and makes the game with the machine it
+  // sees. Returns 0, or the exit code when the session cannot start.
+  int Open();
+  // One pass of the loop: the events, the ticks that are due, the newest
+  // picture. False once the session is over.
+  bool Frame();
+  // Until the next tick is due, or while the window is unfocused, until
+  // something happens.
+  void Wait();
+  // Ends the session: the recording, the end dump, the pace log, the audio.
+  // Returns the exit code.
+  int Close();
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
