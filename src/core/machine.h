@@ -1,6 +1,6 @@
 // What the game asks of the machine it runs on: the keyboard snapshot, the
 // time of day, the picture, sound effects and music. Two implementations: the
-// SDL window (sdl_machine.cpp) and the headless one used by tests and the
+// SDL window (platform/sdl_*.cpp) and the headless one used by tests and the
 // runner (headless_machine.cpp).
 #pragma once
 

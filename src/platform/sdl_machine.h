@@ -59,6 +59,8 @@ class SdlMachine : public Machine {
   SdlMachine() = default;
   void Handle(const void* event, const WindowEvents& events);
   void HandleKeyDown(const void* event, const WindowEvents& events);
+  void HandleControllerButton(const void* event, const WindowEvents& events);
+  void AddControllerKeys(KeySnapshot& keys);
   void ToggleFullscreen(const WindowEvents& events);
   void SaveScreenshot(const Surface* back_buffer);
   void AddController(int device_index);

@@ -1,0 +1,142 @@
+// Input events: the keyboard snapshot, typed characters, clicks, the focus
+// and the window's own key chords.
+#include <SDL.h>
+
+#include <string>
+
+#include "core/cp1252.h"
+#include "platform/sdl_machine_impl.h"
+
+KeySnapshot SdlMachine::ReadKeys() {
+  KeySnapshot k;
+  if (!focused_) return k;
+  const Uint8* state = SDL_GetKeyboardState(nullptr);
+  auto held = [&](SDL_Keycode code) {
+    const SDL_Scancode sc = SDL_GetScancodeFromKey(code);
+    return state[sc] != 0 && !impl_->swallowed[sc];
+  };
+  k.Set(Key::Left, held(SDLK_LEFT));
+  k.Set(Key::Right, held(SDLK_RIGHT));
+  k.Set(Key::Up, held(SDLK_UP));
+  k.Set(Key::Down, held(SDLK_DOWN));
+  k.Set(Key::Enter, held(SDLK_RETURN) || held(SDLK_KP_ENTER));
+  k.Set(Key::Escape, held(SDLK_ESCAPE));
+  k.Set(Key::C, held(SDLK_c));
+  k.Set(Key::X, held(SDLK_x));
+  k.Set(Key::Space, held(SDLK_SPACE));
+  AddControllerKeys(k);
+  return k;
+}
+
+bool SdlMachine::OnPicture(int x, int y) const {
+  // Mouse positions arrive in picture coordinates (the renderer's logical
+  // size); the bars around a letterboxed picture lie outside 0..799, 0..599.
+  return x >= 0 && x < kPictureWidth && y >= 0 && y < kPictureHeight;
+}
+
+void SdlMachine::Handle(const void* raw, const WindowEvents& events) {
+  const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+  switch (e.type) {
+    case SDL_QUIT:
+      if (events.closed) events.closed();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focused_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Keys released elsewhere never report here: forget chords and a
+          // half-made click.
+          focused_ = false;
+          impl_->swallowed.reset();
+          impl_->left_down_on_picture = false;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // Uncovered or resized while no tick runs: show the last picture again.
+          impl_->picture_new = impl_->picture != nullptr;
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          if (events.closed) events.closed();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT)
+        impl_->left_down_on_picture = OnPicture(e.button.x, e.button.y);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT) break;
+      if (impl_->left_down_on_picture && OnPicture(e.button.x, e.button.y) && events.clicked)
+        events.clicked();
+      impl_->left_down_on_picture = false;
+      break;
+    case SDL_TEXTINPUT: {
+      // A character the code page cannot hold still counts as typed; it
+      // arrives as '?', which no buffer takes.
+      std::string bytes;
+      Utf8ToCp1252(e.text.text, bytes, '?');
+      if (events.typed)
+        for (char c : bytes) events.typed(static_cast<uint8_t>(c));
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      AddController(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      RemoveController(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      HandleControllerButton(raw, events);
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(raw, events);
+      break;
+    case SDL_KEYUP:
+      impl_->swallowed[e.key.keysym.scancode] = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlMachine::HandleKeyDown(const void* raw, const WindowEvents& events) {
+  const SDL_KeyboardEvent& key = static_cast<const SDL_Event*>(raw)->key;
+  const SDL_Scancode sc = key.keysym.scancode;
+  // A key of a taken chord stays the shell's until released, repeats included.
+  if (impl_->swallowed[sc]) return;
+  const SDL_Keycode sym = key.keysym.sym;
+  const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+  const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+  if (sym == SDLK_F11 || (alt && enter)) {
+    impl_->swallowed[sc] = true;
+    ToggleFullscreen(events);
+    return;
+  }
+  if (sym == SDLK_F12) {
+    impl_->swallowed[sc] = true;
+    SaveScreenshot(events.back_buffer);
+    return;
+  }
+  // Control characters do not come as text: Backspace, Enter and Escape
+  // are delivered here, key repeats included.
+  uint8_t c = 0;
+  if (sym == SDLK_BACKSPACE) c = 8;
+  if (enter) c = 13;
+  if (sym == SDLK_ESCAPE) c = 27;
+  if (c && events.typed && text_started_) events.typed(c);
+}
+
+void SdlMachine::PumpEvents(const WindowEvents& events) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(&e, events);
+}
+
+void SdlMachine::WaitEvents(const WindowEvents& events, int timeout_ms) {
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, timeout_ms)) Handle(&e, events);
+  PumpEvents(events);
+}

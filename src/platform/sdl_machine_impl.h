@@ -1,0 +1,28 @@
+// What the parts of the SDL machine share: the window's handles and the
+// state between events. Private to sdl_window.cpp, sdl_input.cpp and
+// sdl_controllers.cpp.
+#pragma once
+
+#include <SDL.h>
+
+#include <bitset>
+#include <string>
+#include <vector>
+
+#include "platform/sdl_machine.h"
+
+constexpr int kPictureWidth = 800, kPictureHeight = 600;
+
+struct SdlMachine::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  std::vector<SDL_GameController*> controllers;
+  // Keys that belong to a chord the window took (Enter of Alt+Enter): they
+  // are neither held nor typed until they are released.
+  std::bitset<SDL_NUM_SCANCODES> swallowed;
+  bool left_down_on_picture = false;  // a click needs press and release on the picture
+  const Surface* picture = nullptr;   // the newest flipped back buffer
+  bool picture_new = false;
+  std::string screenshot_dir;
+};
