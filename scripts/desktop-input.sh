@@ -23,7 +23,7 @@ fail() { echo "desktop-input: $*" >&2; cat "$work"/*.log >&2 2>/dev/null; exit 1
 # colours on screen; a loaded machine or a sanitizer build can take seconds)
 # and takes keys.
 start() {
-  "$game" --windowed --dump "$1.json" >"$1.log" 2>&1 &
+  "$game" --windowed --record "$1.rec" --dump "$1.json" >"$1.log" 2>&1 &
   pid=$!
   win=$(wait_game_window) || fail "no window"
   for _ in $(seq 1 150); do
@@ -48,7 +48,7 @@ centre() { xdotool mousemove --window "$win" 400 300; sleep 0.2; }
 # A key held for a few ticks (the game reads keys by snapshot, and a press
 # and release between two ticks is never seen), but let go before the menu's
 # key delay of 12 ticks runs out.
-press() { xdotool keydown "$1"; sleep 0.06; xdotool keyup "$1"; sleep 0.5; }
+press() { xdotool keydown "$1" sleep 0.06 keyup "$1"; sleep 0.5; }
 chord() {  # Alt+Enter, Enter held long enough that a leak would be seen
   xdotool keydown alt keydown Return; sleep 0.3
   xdotool keyup Return keyup alt; sleep 0.6
@@ -70,15 +70,23 @@ finish menu
 [ "$mode" = 4 ] || fail "chords and other buttons left the main menu for mode $mode"
 
 # The level-code prompt: Alt+Enter must not choose its highlighted item.
-start prompt
-press Down
-centre
-xdotool click 1; sleep 0.6  # chooses the highlighted "Start bei Level X"
-chord
-chord
-centre
-xdotool click 3; sleep 0.3
-finish prompt
+# Reaching it takes one step down the menu; on a loaded machine the release
+# can come late enough for the menu to step twice. The recording tells how
+# long the game saw the key held, so such a try is repeated, not judged.
+for try in 1 2 3; do
+  start prompt
+  press Down
+  centre
+  xdotool click 1; sleep 0.6  # chooses the highlighted "Start bei Level X"
+  chord
+  chord
+  centre
+  xdotool click 3; sleep 0.3
+  finish prompt
+  held=$(awk '$2 == "down" && $3 == "DOWN" {d = $1} $2 == "up" && $3 == "DOWN" {print $1 - d; exit}' prompt.rec)
+  [ -n "$held" ] && [ "$held" -lt 12 ] && break
+  echo "desktop-input: the game saw Down held ${held:-?} ticks (a loaded machine); trying again"
+done
 [ "$mode" = 16 ] || fail "Alt+Enter on the level-code prompt left it for mode $mode"
 
 # A left click (press and release on the picture) chooses "Spiel starten".
