@@ -91,7 +91,11 @@ grep -q "'wobble'" damaged.log || fail "the unknown key was not named"
 # Timedemo of a short scripted session.
 printf 'seed 3\n20 down ENTER\n22 up ENTER\n90 down C\n300 end\n' >demo.txt
 out=$("$game" --timedemo demo.txt)
-echo "$out" | grep -Eq '^300 ticks in [0-9.]+ s: [0-9]+ ticks per second$' || fail "timedemo said: $out"
+echo "$out" | grep -Eq '^300 ticks in [0-9.]+ s: [0-9]+ ticks per second, no picture drawn' ||
+  fail "timedemo said: $out"
+out=$("$game" --timedemo demo.txt --draw)
+echo "$out" | grep -Eq '^300 ticks in [0-9.]+ s: [0-9]+ ticks per second, every picture drawn$' ||
+  fail "timedemo --draw said: $out"
 
 # An installed copy finds its data from anywhere and, started from an empty
 # folder, keeps the player's files in the player's folder, not there.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #ifndef _WIN32
@@ -80,4 +81,10 @@ inline std::filesystem::path TempDir(const std::string& name) {
 
 inline void WriteText(const std::filesystem::path& p, const std::string& text) {
   std::ofstream(p) << text;
+}
+
+// A whole file's bytes; empty when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }

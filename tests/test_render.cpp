@@ -9,6 +9,7 @@
 #include "render/atlas.h"
 #include "render/draw_world.h"
 #include "render/font.h"
+#include "world/ship.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -312,7 +313,10 @@ TEST(Gauges, BarLengthsAndRows) {
       EXPECT_EQ(count(row, 220), row == c.row ? c.length : 0) << c.hp;
     EXPECT_EQ(count(3, 470), 44);  // power 4: 43.5 to the even 44
   }
-  EXPECT_EQ(ship.HitPoints, 0);  // a negative value is written back as 0
+  // The gauge only reads; the tick's clamp step writes a negative value back as 0.
+  EXPECT_EQ(ship.HitPoints, -7);
+  ClampShipHitPoints(t.g);
+  EXPECT_EQ(ship.HitPoints, 0);
   t.g.PlayerSlot = kNoShip;
   FillSurface(*t.g.BackBuffer, 0);
   DrawGauges(t.g);

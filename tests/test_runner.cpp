@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <sstream>
 
 #include "replay/script.h"
@@ -160,6 +161,41 @@ TEST(Runner, NewSatellitesFirstShotLeavesFromTheSatellite) {
     EXPECT_LT(std::hypot(x - sx, y - sy), 40) << o.dump();
   }
   EXPECT_EQ(shots, 1);
+}
+
+// A headless tick whose picture no shot keeps is not drawn. Nothing the game
+// does may depend on that: roads run with every picture drawn (--draw) and
+// with none but the shots end in the same dumps, shots and highscore files.
+TEST(Runner, UndrawnPicturesChangeNothing) {
+  const auto dir = TempDir("bothways");
+  WriteText(dir / "fight.txt",
+            "seed 11\n20 down X\n20 down LEFT\n300 down C\n340 up C\n400 up LEFT\n"
+            "400 down UP\n700 up UP\n900 type qxboost5\n1200 down RIGHT\n1500 dump mid.json\n"
+            "1500 shot mid.png\n");
+  const std::string busy = std::string(ZANDROK_SOURCE_DIR) + "/bench/busy-level.txt";
+  const std::string roads[] = {
+      "--ticks 2500 --script " + busy + " --shot 1800:late.png",
+      "--ticks 2000 --warp 25 --script " + (dir / "fight.txt").string() + " --shot 1999:end.png",
+      "--ticks 3000 --warp 9 --seed 5",
+  };
+  int n = 0;
+  for (const std::string& road : roads) {
+    std::map<std::string, std::string> outputs[2];  // file name: bytes
+    for (int draw = 0; draw < 2; ++draw) {
+      const auto out = dir / (std::to_string(n) + (draw ? "-drawn" : "-undrawn"));
+      std::filesystem::create_directories(out);
+      const auto r = RunCommand(InFolder(out) + ZANDROK_EXE + " --data " + ZANDROK_TEST_DATA_DIR +
+                                " --headless --highscores groar.dat --dump end.json " + road +
+                                (draw ? " --draw" : "") + " < /dev/null");
+      ASSERT_EQ(r.exit_code, 0) << road << "\n" << r.output;
+      for (const auto& f : std::filesystem::directory_iterator(out))
+        outputs[draw][f.path().filename().string()] = ReadFile(f.path());
+    }
+    ASSERT_TRUE(outputs[0].count("end.json")) << road;
+    for (const auto& [name, bytes] : outputs[1])
+      EXPECT_TRUE(outputs[0][name] == bytes) << road << ": " << name << " differs";
+    ++n;
+  }
 }
 
 }  // namespace

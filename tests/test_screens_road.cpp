@@ -205,6 +205,20 @@ TEST(Road, MenuLevelStatisticsGameOverNameAndTheListAfterARestart) {
   ASSERT_TRUE(std::filesystem::exists(table));
 #ifndef _WIN32
   EXPECT_FALSE(std::filesystem::exists(dir / "groar.dat"));
+
+  // The replay drew no picture; with every picture drawn it ends the same,
+  // to the byte of the dump and of the table.
+  const auto drawn_dir = dir / "drawn";
+  std::filesystem::create_directories(drawn_dir);
+  std::filesystem::copy_file(dir / "road.txt", drawn_dir / "road.txt");
+  const auto drawn = RunCommand(InFolder(drawn_dir) + "XDG_DATA_HOME=" +
+                                (drawn_dir / "home").string() + " " + ZANDROK_EXE + " --data " +
+                                ZANDROK_TEST_DATA_DIR + " --headless --draw --seed " +
+                                std::to_string(kSeed) + " --ticks " + std::to_string(end_tick + 5) +
+                                " --script road.txt --dump end.json");
+  ASSERT_EQ(drawn.exit_code, 0) << drawn.output;
+  EXPECT_EQ(ReadFile(drawn_dir / "end.json"), ReadFile(dir / "end.json"));
+  EXPECT_EQ(ReadFile(drawn_dir / "home" / "zandrok" / "groar.dat"), ReadFile(table));
 #endif
 
   // A new start reads the player's file; the list shows the name.

@@ -55,8 +55,8 @@ std::optional<std::string> Conflict(const Raw& raw, const Options& o) {
   if (raw.windowed && raw.fullscreen) return "--windowed and --fullscreen exclude each other";
   if (o.mode == RunMode::Window) {
     if (raw.ticks >= 0 || !o.script_path.empty() || !raw.shots.empty() || o.warp || raw.seed >= 0 ||
-        !raw.time_text.empty())
-      return "--ticks, --script, --shot, --warp, --seed and --time need --headless";
+        !raw.time_text.empty() || o.draw_every_tick)
+      return "--ticks, --script, --shot, --draw, --warp, --seed and --time need --headless";
     if (!o.record_path.empty() && !o.replay_path.empty())
       return "--record and --replay exclude each other";
   }
@@ -111,6 +111,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& o) {
       ->check(CLI::Range(1, 25));
   app.add_option("--dump", o.dump_path, "write the state as JSON at the end");
   app.add_option("--shot", raw.shots, "headless: T:FILE, the picture after tick T as PNG");
+  app.add_flag("--draw", o.draw_every_tick,
+               "headless and timedemo: draw every tick's picture, also those no shot keeps "
+               "(slower; the results are the same)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

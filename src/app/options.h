@@ -46,6 +46,7 @@ struct Options {
   std::string script_path;
   int warp = 0;                                     // 0: no warp
   std::vector<std::pair<long, std::string>> shots;  // after tick T, the picture as PNG
+  bool draw_every_tick = false;  // also the pictures no shot keeps (the results are the same)
 
   std::string timedemo_path;  // the recording a timedemo replays
 };

@@ -80,6 +80,7 @@ int RunHeadlessGame(const Options& o) {
   runner.warp = o.warp;
   runner.dump_path = o.dump_path;
   runner.shots = o.shots;
+  runner.draw_every_tick = o.draw_every_tick;
   if (!o.script_path.empty() && !LoadScript(o.script_path, runner.script)) return 2;
   // The command line wins over the script's own seed and time.
   runner.seed = o.seed.value_or(runner.script.seed.value_or(runner.seed));
@@ -96,11 +97,13 @@ int RunTimedemo(const Options& o) {
   runner.data_dir = FindDataDir(o.data_dir);
   runner.highscore_file = PlayerFiles(o.highscores).highscores;
   runner.dump_path = o.dump_path;
+  runner.draw_every_tick = o.draw_every_tick;
   const auto start = std::chrono::steady_clock::now();
   const RunnerResult r = RunHeadless(runner);
   const double secs =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%ld ticks in %.3f s: %.0f ticks per second\n", r.ticks_run, secs,
-              secs > 0 ? r.ticks_run / secs : 0.0);
+  std::printf("%ld ticks in %.3f s: %.0f ticks per second, %s\n", r.ticks_run, secs,
+              secs > 0 ? r.ticks_run / secs : 0.0,
+              o.draw_every_tick ? "every picture drawn" : "no picture drawn (--draw draws them)");
   return r.exit_code;
 }

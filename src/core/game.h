@@ -208,6 +208,7 @@ struct Game {
   bool RecordTexts = false;
   std::vector<TextRecord> TextLog;  // this tick's QueueText calls
   SurfacePtr BackBuffer;
+  bool DrawPicture = true;  // off for ticks whose picture nobody sees (headless)
   Assets assets;
   std::unique_ptr<Assets> PreloadedAssets;  // decoded before the first tick, if at all
 };

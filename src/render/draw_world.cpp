@@ -60,7 +60,7 @@ void DrawWorldObjects(Game& g) {
   }
 }
 
-void DrawGauges(Game& g) {
+void DrawGauges(const Game& g) {
   if (!g.assets.gauges) return;
   Surface& back = *g.BackBuffer;
   const Surface& sheet = *g.assets.gauges;
@@ -71,9 +71,8 @@ void DrawGauges(Game& g) {
   CopyPlain(back, 220, 575, sheet, kFrame, true);
   // With no ship in play the gauge shows no bar, as for an empty ship.
   int hp = 0, max_hp = 1;
-  if (g.PlayerSlot != kNoShip) {
-    WorldObject& ship = g.WorldObjects[g.PlayerSlot];
-    if (ship.HitPoints < 0) ship.HitPoints = 0;
+  if (g.PlayerSlot >= 1 && g.PlayerSlot <= kLastSlot) {
+    const WorldObject& ship = g.WorldObjects[g.PlayerSlot];
     hp = ship.HitPoints;
     max_hp = ship.MaxHitPoints;
   }

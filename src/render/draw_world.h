@@ -4,4 +4,4 @@
 struct Game;
 
 void DrawWorldObjects(Game& g);
-void DrawGauges(Game& g);
+void DrawGauges(const Game& g);

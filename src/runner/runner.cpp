@@ -1,5 +1,6 @@
 #include "runner/runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -44,6 +45,10 @@ RunnerResult RunHeadless(const RunnerOptions& options) {
 
   for (long tick = 0; tick < ticks; ++tick) {
     const std::vector<const ScriptEvent*> after = player.Before(tick, g, machine->held);
+    g.DrawPicture = options.draw_every_tick ||
+                    std::any_of(after.begin(), after.end(), [](const ScriptEvent* e) {
+                      return e->type == ScriptEvent::Type::Shot;
+                    });
     if (options.warp > 0 && tick == kFirstTickAfterStartup) {
       SetNewGameValues(g);
       StartLevel(g, options.warp);

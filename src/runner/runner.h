@@ -19,7 +19,9 @@ struct RunnerOptions {
   std::vector<std::pair<long, std::string>> shots;  // after tick T, PNG of the back buffer
   std::string data_dir;
   std::string highscore_file = "groar.dat";  // empty: kept for the run only
-  bool quiet_timing = true;
+  // Draw the picture of every tick, not only of those a shot keeps (the
+  // results are the same; a timedemo may want to time the drawing).
+  bool draw_every_tick = false;
 };
 
 struct RunnerResult {

@@ -95,7 +95,9 @@ void DecayShake(Game& g) {
 void DXDraw1Click(Game& g) { g.ClickFlag = 1; }
 
 TickResult DXTimer1Timer(Game& g, std::string* error) {
-  FillSurface(*g.BackBuffer, 0);
+  // A picture nobody will see is not drawn: no step below reads it back, so
+  // the game goes on the same either way.
+  if (g.DrawPicture) FillSurface(*g.BackBuffer, 0);
   if (g.FrameCounter == kStartupTick && !StartUp(g, error)) return TickResult::Failed;
   if (g.FrameCounter >= kStartupTick) {
     g.AllocCursor = 599;
@@ -116,9 +118,12 @@ TickResult DXTimer1Timer(Game& g, std::string* error) {
     }
     g.ClickFlag = 0;
     DecayShake(g);
-    DrawWorldObjects(g);
-    DrawGlyphQueue(g);
-    if (g.GameMode == kModePlay) DrawGauges(g);
+    if (g.GameMode == kModePlay) ClampShipHitPoints(g);
+    if (g.DrawPicture) {
+      DrawWorldObjects(g);
+      DrawGlyphQueue(g);
+      if (g.GameMode == kModePlay) DrawGauges(g);
+    }
     FlushSounds(g);
   }
   g.machine->Present(*g.BackBuffer);

@@ -179,3 +179,7 @@ void CheckShipLost(Game& g) {
   g.RespawnDelay = 100;
   g.Lives -= 1;
 }
+
+void ClampShipHitPoints(Game& g) {
+  if (WorldObject* ship = PlayerShip(g); ship && ship->HitPoints < 0) ship->HitPoints = 0;
+}
