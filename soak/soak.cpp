@@ -2,7 +2,11 @@
 // ticks, with every invariant checked after every tick. Run it under the
 // sanitizers; a failing seed becomes a regression case.
 //
-//   zandrok_soak --ticks 1000000 --seed 7 [--data DIR] [--highscores FILE]
+//   zandrok_soak --ticks 1000000 --seed 7 [--draw-every N] [--data DIR] [--highscores FILE]
+//
+// The invariants never read the picture, so only every Nth tick draws one
+// (7 by default: the drawing passes stay under the sanitizers' eyes at a
+// seventh of their cost, on every phase of the periodic events).
 #include <CLI/CLI.hpp>
 #include <array>
 #include <cstdio>
@@ -88,6 +92,9 @@ int main(int argc, char** argv) {
   app.add_option("--seed", seed, "seed of the game and the player");
   app.add_option("--data", data_dir, "data folder");
   app.add_option("--highscores", highscores, "highscore file to use");
+  int draw_every = 7;
+  app.add_option("--draw-every", draw_every, "draw the picture of every Nth tick only")
+      ->check(CLI::PositiveNumber);
   CLI11_PARSE(app, argc, argv);
 
   std::vector<int> codes;
@@ -111,6 +118,7 @@ int main(int argc, char** argv) {
   for (long tick = 0; tick < ticks; ++tick) {
     Game& g = *game;
     player.Act(g, machine);
+    g.DrawPicture = tick % draw_every == 0;
     machine.sound.played.clear();
     std::string error;
     const TickResult r = DXTimer1Timer(g, &error);
