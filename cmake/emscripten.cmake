@@ -101,7 +101,9 @@ set(ZANDROK_WEB_LINK_FLAGS
     "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${ZANDROK_WEB_JS_FUNCS}")
 add_link_options(${ZANDROK_WEB_LINK_FLAGS})
 
-# The game in a web page:
+# The game in a web page. Link it to NAME.js and load that from a page of our
+# own: for an .html output Debian's emcc 3.1.6 runs its HTML minifier with a
+# broken command line and the link fails (at -O1 and above, below -g2).
 #   ENVIRONMENT=web       no code for Node or workers.
 #   -lidbfs.js            the IndexedDB-backed file system for the player's folder.
 #   FORCE_FILESYSTEM=1, EXPORTED_RUNTIME_METHODS=FS  the file system object on
