@@ -5,8 +5,9 @@
 # data/ as the Linux build's asset tool made it, README.txt and the licences.
 #
 # Order: the Linux build first (its assetgen makes data/ and the sound bank),
-# then SDL2, SDL2_mixer and SDL2_image for MinGW (reused when already built),
-# then the game and its unit tests with the MinGW cross compiler.
+# then SDL2, SDL2_mixer and SDL2_image for MinGW (built once per machine into
+# the cache of scripts/windows-libs.sh), then the game and its unit tests with
+# the MinGW cross compiler.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -16,8 +17,15 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs" --target assets zandrok
 
-prefix=$root/build-windows/mingw-prefix
-bash scripts/windows-libs.sh "$prefix"
+prefix=$(bash scripts/windows-libs.sh)
+# The libraries lived in the build folder before they moved to the cache.
+rm -rf build-windows/mingw-prefix build-windows/mingw-src
+# A build folder configured with other libraries starts afresh: the package
+# folders found then are remembered in its cache.
+if [ -f build-windows/CMakeCache.txt ] &&
+  ! grep -qx "CMAKE_PREFIX_PATH:[A-Z]*=$prefix" build-windows/CMakeCache.txt; then
+  rm -f build-windows/CMakeCache.txt
+fi
 
 # The same optimisation as the Linux build (and GCC 12 at -O3 warns wrongly
 # about a string copy in the highscore screen).

@@ -15,14 +15,21 @@ packages=(
   # The Windows build: the MinGW-w64 cross compiler, Wine to run its results,
   # dpkg-dev for `apt-get source` of SDL2, SDL2_mixer and SDL2_image, zip.
   g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev zip unzip
+  # The browser build: Debian's Emscripten (with its prebuilt library cache;
+  # it brings clang, lld, binaryen, node and acorn), oggenc and oggdec for the
+  # music, chromium for the browser tests (driven by playwright-core from npm,
+  # tests/web/).
+  emscripten vorbis-tools chromium
 )
+# npm comes with node where node is not Debian's own.
+command -v npm >/dev/null || packages+=(npm)
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 
-# The Windows build compiles SDL2, SDL2_mixer and SDL2_image from Debian's own
-# source packages. A machine that lists only binary packages gets a source
-# entry derived from its existing Debian entry, in a file of its own.
+# The Windows and browser builds compile SDL2, SDL2_mixer and SDL2_image from
+# Debian's own source packages. A machine that lists only binary packages gets
+# a source entry derived from its existing Debian entry, in a file of its own.
 src_list=/etc/apt/sources.list.d/zandrok-deb-src.sources
 need_update=0
 if ! grep -rqs '^ *\(Types:.*deb-src\|deb-src \)' /etc/apt/sources.list /etc/apt/sources.list.d/ &&

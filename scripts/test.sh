@@ -12,8 +12,8 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 # Windows: the release cross-built with MinGW-w64 (the SDL libraries are
-# built once per build folder), its tests under Wine, and the same roads on
-# both builds compared byte for byte.
+# built once per machine, in ~/.cache/zandrok), its tests under Wine, and the
+# same roads on both builds compared byte for byte.
 ZANDROK_DEPS_DONE=1 bash scripts/build-windows.sh
 bash scripts/windows-tests.sh
 

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Builds SDL2, SDL2_mixer and SDL2_image for 64-bit Windows with MinGW-w64,
 # from Debian's source packages of the very versions the Linux build uses,
-# into PREFIX (default build-windows/mingw-prefix). A prefix that is already
-# complete for these versions is reused as it is.
+# into PREFIX, and prints PREFIX.
+#
+#   bash scripts/windows-libs.sh [PREFIX]
+#
+# Without PREFIX the libraries go to the per-machine cache
+# (${XDG_CACHE_HOME:-$HOME/.cache}/zandrok/mingw-libs-HASH), named by a hash of
+# the library versions, the cross compiler, the toolchain file and the build
+# options below; a complete folder for the same key is reused as it is (see
+# scripts/lib-cache.sh).
 #
 # Only what the game needs is built: SDL with video, audio, events, timers and
 # game controllers; SDL_mixer with WAVE effects and MIDI through the system's
@@ -11,71 +18,78 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-prefix=$(realpath -m "${1:-build-windows/mingw-prefix}")
-work=$(realpath -m "$prefix/../mingw-src")
+source scripts/lib-cache.sh
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc)
 
 version_of() { dpkg-query -W -f='${source:Version}' "$1"; }
-versions="libsdl2=$(version_of libsdl2-dev) libsdl2-mixer=$(version_of libsdl2-mixer-dev)"
-versions+=" libsdl2-image=$(version_of libsdl2-image-dev)"
-stamp=$prefix/.complete
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$versions" ]; then
-  echo "windows-libs: reusing $prefix ($versions)"
-  exit 0
-fi
-echo "windows-libs: building $versions into $prefix"
-rm -rf "$prefix" "$work"
-mkdir -p "$prefix" "$work"
+sources=(libsdl2="$(version_of libsdl2-dev)" libsdl2-mixer="$(version_of libsdl2-mixer-dev)"
+  libsdl2-image="$(version_of libsdl2-image-dev)")
 
-# Source packages land in their own folder: "apt-get source" unpacks into the
-# working directory and applies Debian's patches.
-(cd "$work" && apt-get source -qq --only-source $versions >"$work/apt-source.log" 2>&1) || {
-  cat "$work/apt-source.log"
-  echo "windows-libs: apt-get source failed (is there a deb-src entry? scripts/install-deps.sh adds one)"
-  exit 1
-}
-
-build() {  # build NAME SOURCE-FOLDER CMAKE-OPTIONS...
-  local name=$1 src=$2
-  shift 2
-  echo "windows-libs: $name"
-  cmake -S "$src" -B "$work/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=ON "$@" >"$work/$name.log" 2>&1 &&
-    cmake --build "$work/build-$name" -j"$jobs" >>"$work/$name.log" 2>&1 &&
-    cmake --install "$work/build-$name" >>"$work/$name.log" 2>&1 || {
-    tail -40 "$work/$name.log"
-    echo "windows-libs: building $name failed; the whole log is $work/$name.log"
-    exit 1
-  }
-}
-
-build sdl2 "$(echo "$work"/libsdl2-2*/)" \
-  -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=OFF \
-  -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HAPTIC=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF \
+# Source paths inside the libraries start at the source folder, not at this
+# machine's cache folder.
+prefix_map='-ffile-prefix-map=WORK/='
+common=(-DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Release)
+sdl2_options=(
+  -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=OFF
+  -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HAPTIC=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
   -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF
-
-build sdl2_mixer "$(echo "$work"/libsdl2-mixer-*/)" \
-  -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF \
-  -DSDL2MIXER_WAVE=ON -DSDL2MIXER_MIDI=ON -DSDL2MIXER_MIDI_NATIVE=ON \
-  -DSDL2MIXER_MIDI_TIMIDITY=OFF -DSDL2MIXER_MIDI_FLUIDSYNTH=OFF \
-  -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF \
-  -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_SNDFILE=OFF
-
-build sdl2_image "$(echo "$work"/libsdl2-image-*/)" \
-  -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
-  -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_BACKEND_WIC=OFF \
-  -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SAVE=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JPG_SAVE=OFF \
-  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JXL=OFF \
-  -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF \
-  -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+)
+mixer_options=(
+  -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF
+  -DSDL2MIXER_WAVE=ON -DSDL2MIXER_MIDI=ON -DSDL2MIXER_MIDI_NATIVE=ON
+  -DSDL2MIXER_MIDI_TIMIDITY=OFF -DSDL2MIXER_MIDI_FLUIDSYNTH=OFF
+  -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF
+  -DSDL2MIXER_VORBIS=OFF
+)
+image_options=(
+  -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF
+  -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_BACKEND_WIC=OFF
+  -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SAVE=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JPG_SAVE=OFF
+  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JXL=OFF
+  -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF
+  -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF
   -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
+)
 
-# The licence texts travel with the release.
-mkdir -p "$prefix/licences"
-cp "$work"/libsdl2-2*/LICENSE.txt "$prefix/licences/SDL2.txt"
-cp "$work"/libsdl2-mixer-*/LICENSE.txt "$prefix/licences/SDL2_mixer.txt"
-cp "$work"/libsdl2-image-*/LICENSE.txt "$prefix/licences/SDL2_image.txt"
-echo "$versions" >"$stamp"
-echo "windows-libs: done"
+# Everything that changes the built libraries is in the key.
+key="mingw-libs 1
+sources: ${sources[*]}
+compiler: $(dpkg-query -W -f='${Package}=${Version} ' g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)($(x86_64-w64-mingw32-gcc-posix --version | head -1))
+toolchain: $(sha256sum <"$toolchain" | cut -c1-16)
+common: ${common[*]} -DCMAKE_C_FLAGS=$prefix_map
+sdl2: ${sdl2_options[*]}
+sdl2_mixer: ${mixer_options[*]}
+sdl2_image: ${image_options[*]}"
+prefix=$(realpath -m "${1:-$(lib_cache_prefix mingw-libs "$key")}")
+
+build_windows_libs() {  # build_windows_libs STAGE WORK
+  local stage=$1 work=$2
+  echo "windows-libs: fetching ${sources[*]}" >&2
+  lib_cache_fetch_sources "$work" "${sources[@]}"
+  build() {  # build NAME SOURCE-FOLDER CMAKE-OPTIONS...
+    local name=$1 src=$2 start=$SECONDS
+    shift 2
+    echo "windows-libs: $name" >&2
+    if ! { cmake -S "$src" -B "$work/build-$name" -G Ninja "${common[@]}" \
+      -DCMAKE_C_FLAGS="${prefix_map/WORK/$work}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_PREFIX_PATH="$stage" "$@" &&
+      cmake --build "$work/build-$name" -j"$jobs" &&
+      cmake --install "$work/build-$name"; } >"$work/$name.log" 2>&1; then
+      tail -40 "$work/$name.log" >&2
+      echo "windows-libs: building $name failed; the whole log is $work/$name.log" >&2
+      exit 1
+    fi
+    echo "windows-libs: $name took $((SECONDS - start)) s" >&2
+  }
+  build sdl2 "$(echo "$work"/libsdl2-2*/)" "${sdl2_options[@]}"
+  build sdl2_mixer "$(echo "$work"/libsdl2-mixer-*/)" "${mixer_options[@]}"
+  build sdl2_image "$(echo "$work"/libsdl2-image-*/)" "${image_options[@]}"
+  # The licence texts travel with the release.
+  mkdir -p "$stage/licences"
+  cp "$work"/libsdl2-2*/LICENSE.txt "$stage/licences/SDL2.txt"
+  cp "$work"/libsdl2-mixer-*/LICENSE.txt "$stage/licences/SDL2_mixer.txt"
+  cp "$work"/libsdl2-image-*/LICENSE.txt "$stage/licences/SDL2_image.txt"
+}
+
+lib_cache_ensure "$prefix" "$key" build_windows_libs

@@ -44,7 +44,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 timeout 120 wineserver -w
 # The Windows build finds its DLLs beside it, as in the release.
-cp -u build-windows/mingw-prefix/bin/*.dll build-windows/
+cp -u "$(bash scripts/windows-libs.sh)"/bin/*.dll build-windows/
 for dll in libwinpthread-1.dll; do cp -u "/usr/x86_64-w64-mingw32/lib/$dll" build-windows/; done
 
 # ---- Unit tests ---------------------------------------------------------------------

@@ -1,0 +1,131 @@
+# The browser build's libraries and flags, for a configure under Debian's
+# Emscripten (3.1.6, its prebuilt library cache used as it is):
+#
+#   libs=$(bash scripts/web-libs.sh)
+#   emcmake cmake -S . -B build-web -G Ninja -DZANDROK_WEB_LIBS="$libs" ...
+#
+# SDL2, SDL2_mixer and SDL2_image are the static libraries of
+# scripts/web-libs.sh (never Emscripten's ports, which would download); the
+# header-only JSON, option and TOML libraries come from the host's Debian
+# packages; GoogleTest is built from Debian's sources. Two kinds of program
+# are linked from the same objects:
+#   zandrok_web_page(TARGET)  the game in a web page (IndexedDB-backed files)
+#   zandrok_web_node(TARGET)  a program for Node on the real file system (the
+#                             headless runner, the unit tests), run as
+#                             ${ZANDROK_WEB_NODE} program.js ...
+if(NOT EMSCRIPTEN)
+  message(FATAL_ERROR "cmake/emscripten.cmake is for a configure under emcmake")
+endif()
+if(NOT EMSCRIPTEN_VERSION VERSION_EQUAL 3.1.6)
+  message(WARNING "Made for Debian's Emscripten 3.1.6, this is ${EMSCRIPTEN_VERSION}")
+endif()
+set(ZANDROK_WEB_LIBS "" CACHE PATH "The SDL libraries for the browser (printed by scripts/web-libs.sh)")
+if(NOT EXISTS "${ZANDROK_WEB_LIBS}/.stamp")
+  message(FATAL_ERROR "The browser build needs -DZANDROK_WEB_LIBS=$(bash scripts/web-libs.sh)")
+endif()
+
+# Node 18 and later fetch the .wasm file with their own fetch(), which does not
+# take the plain file path that Emscripten 3.1.6's output hands it; without
+# fetch the output reads the file itself. Tests run their programs this way.
+set(ZANDROK_WEB_NODE node --no-experimental-fetch)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${ZANDROK_WEB_NODE})
+
+# emcc's JS optimiser (any link at -O1 and above) needs acorn, which Debian
+# installs in /usr/share/nodejs, a folder its node does not search by itself.
+set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
+# ---- SDL2, SDL2_mixer, SDL2_image ---------------------------------------------
+# Looked for in the library folder alone: Emscripten's toolchain would otherwise
+# look only inside its own sysroot.
+find_package(SDL2 CONFIG REQUIRED PATHS ${ZANDROK_WEB_LIBS} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+find_package(SDL2_mixer CONFIG REQUIRED PATHS ${ZANDROK_WEB_LIBS} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+# SDL2_image's package file asks for libpng whenever PNG is on, although this
+# build of it reads PNG with stb_image and writes it with miniz.
+add_library(PNG::PNG INTERFACE IMPORTED)
+find_package(SDL2_image CONFIG REQUIRED PATHS ${ZANDROK_WEB_LIBS} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+add_library(zandrok_system_libs INTERFACE)
+target_link_libraries(zandrok_system_libs INTERFACE SDL2_image::SDL2_image-static
+                      SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static)
+# emcc puts its own SDL headers (SDL 1.3 with a few SDL2 names) on every
+# compile's system search path; the folder of the SDL2 built here must be found
+# first. As an -isystem folder of the targets it is, but only for targets that
+# link SDL: this makes it so for every target.
+include_directories(BEFORE SYSTEM ${ZANDROK_WEB_LIBS}/include/SDL2)
+
+# ---- Header-only libraries from the host ---------------------------------------
+# Only these folders of the host's include tree, never the tree itself (its C
+# library headers would shadow Emscripten's).
+set(ZANDROK_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
+file(COPY /usr/include/nlohmann /usr/include/CLI /usr/include/toml++
+     DESTINATION ${ZANDROK_HOST_HEADERS})
+set(TOMLPP_INCLUDE_DIR ${ZANDROK_HOST_HEADERS})
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${ZANDROK_HOST_HEADERS})
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${ZANDROK_HOST_HEADERS})
+
+# ---- GoogleTest, for the unit tests under Node -----------------------------------
+if(EXISTS /usr/src/googletest/CMakeLists.txt)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  # The browser build has no threads (SDL is built without them too).
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+endif()
+
+# ---- Compile and link flags -----------------------------------------------------
+# C++ exceptions are caught (CLI11, toml++ and the JSON library report errors
+# by throwing; Emscripten's default is to abort on any throw). Emscripten's own
+# JS-based handling: its library cache has no build for WebAssembly's native
+# exception handling, and LLVM 14 is too old for it. Compile and link alike.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fexceptions>)
+add_link_options(-fexceptions)
+
+# For every program:
+#   ALLOW_MEMORY_GROWTH   the heap grows as needed instead of aborting at the
+#                         initial 16 MB.
+#   DEFAULT_LIBRARY_FUNCS_TO_INCLUDE  JS functions that SDL's audio code calls
+#                         from inline JS (EM_ASM), which Emscripten cannot see:
+#                         $autoResumeAudioContext (resumes the audio on the
+#                         first click or key) and $dynCall (calls SDL's C
+#                         callback). Emscripten adds them only for its own SDL
+#                         port; without them the link succeeds and the page
+#                         dies at start. $ENV: see node-env.pre.js.
+# The list goes through a file: CMake escapes a "$" in a link option twice
+# for Ninja, and the shell then takes "$dynCall" for a variable.
+set(ZANDROK_WEB_JS_FUNCS ${CMAKE_BINARY_DIR}/emscripten-library-funcs.txt)
+file(WRITE ${ZANDROK_WEB_JS_FUNCS} "$autoResumeAudioContext\n$dynCall\n$ENV\n")
+set(ZANDROK_WEB_LINK_FLAGS
+    "SHELL:-s ALLOW_MEMORY_GROWTH=1"
+    "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${ZANDROK_WEB_JS_FUNCS}")
+add_link_options(${ZANDROK_WEB_LINK_FLAGS})
+
+# The game in a web page. Link it to NAME.js and load that from a page of our
+# own: for an .html output Debian's emcc 3.1.6 runs its HTML minifier with a
+# broken command line and the link fails (at -O1 and above, below -g2).
+#   ENVIRONMENT=web       no code for Node or workers.
+#   -lidbfs.js            the IndexedDB-backed file system for the player's folder.
+#   FORCE_FILESYSTEM=1, EXPORTED_RUNTIME_METHODS=FS  the file system object on
+#                         the module, for the page's script and the tests.
+function(zandrok_web_page target)
+  target_link_options(${target} PRIVATE "SHELL:-s ENVIRONMENT=web" -lidbfs.js
+                      "SHELL:-s FORCE_FILESYSTEM=1"
+                      "SHELL:-s EXPORTED_RUNTIME_METHODS=[\"FS\",\"ccall\",\"cwrap\"]")
+endfunction()
+
+# A program for Node on the real file system:
+#   ENVIRONMENT=node      no code for browsers.
+#   NODERAWFS=1           file calls go to the real file system, relative to
+#                         the working directory, as in a native program.
+#   EXIT_RUNTIME=1        returning from main (or exit()) flushes the output
+#                         and ends node with main's exit code.
+#   --pre-js node-env.pre.js  the program sees node's environment variables
+#                         (Emscripten gives it a fixed, made-up set).
+function(zandrok_web_node target)
+  target_link_options(${target} PRIVATE "SHELL:-s ENVIRONMENT=node" "SHELL:-s NODERAWFS=1"
+                      "SHELL:-s EXIT_RUNTIME=1"
+                      "SHELL:--pre-js ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/node-env.pre.js")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+               ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/node-env.pre.js)
+endfunction()
