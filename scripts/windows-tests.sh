@@ -65,9 +65,9 @@ tail -3 "$work/unit.log"
 # same folder and open the highscore list.
 step "road"
 mkdir -p "$work/record"
-(cd "$work/record" && TMPDIR=$work/record "$root/build/zandrok_tests" \
+(cd "$work/record" && TMPDIR=$work/record ZANDROK_KEEP_TEST_DIRS=1 "$root/build/zandrok_tests" \
   --gtest_filter='Road.*' >"$work/record.log" 2>&1) || { cat "$work/record.log"; fail "the Linux road test failed"; }
-road=$work/record/zandrok-test-road/road.txt
+road=$(ls "$work"/record/zandrok-test-road-*/road.txt 2>/dev/null | head -n1 || true)
 [ -f "$road" ] || fail "the Linux road test left no road.txt"
 ticks=$(($(awk '/^[0-9]/ && $1 > t {t = $1} END {print t}' "$road") + 5))
 cat >"$work/list.txt" <<'EOF'

@@ -3,12 +3,16 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
-#ifndef _WIN32
+#include <vector>
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -71,11 +75,29 @@ inline nlohmann::json ReadJson(const std::filesystem::path& p) {
   return nlohmann::json::parse(in);
 }
 
-// A fresh temporary folder per test.
+// A fresh temporary folder per test, of this process alone (two test runs at
+// once must not share one), removed when the process ends unless
+// ZANDROK_KEEP_TEST_DIRS is set.
 inline std::filesystem::path TempDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("zandrok-test-" + name);
+#ifdef _WIN32
+  const int pid = _getpid();
+#else
+  const int pid = getpid();
+#endif
+  auto dir = std::filesystem::temp_directory_path() /
+             ("zandrok-test-" + name + "-" + std::to_string(pid));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  struct Cleanup {
+    std::vector<std::filesystem::path> dirs;
+    ~Cleanup() {
+      if (std::getenv("ZANDROK_KEEP_TEST_DIRS")) return;
+      std::error_code ec;
+      for (const auto& d : dirs) std::filesystem::remove_all(d, ec);
+    }
+  };
+  static Cleanup cleanup;
+  cleanup.dirs.push_back(dir);
   return dir;
 }
 

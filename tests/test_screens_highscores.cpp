@@ -7,6 +7,7 @@
 #include <string>
 
 #include "flow_helpers.h"
+#include "run_helpers.h"
 #include "screens/screens.h"
 #include "screens/transitions.h"
 
@@ -97,8 +98,7 @@ TEST(HighscoreEntry, OnlyEnterLeaves) {
 
 TEST(HighscoreEntry, EntersEvenWhenTheFileCannotBeRead) {
   Table t;
-  const auto dir = std::filesystem::temp_directory_path() / "zandrok-test-entry-dir";
-  std::filesystem::create_directories(dir);
+  const auto dir = TempDir("entry-dir");
   t.g.HighscoreFile = dir.string();  // a directory: unreadable as a file
   t.g.Score = 9000;
   ShowHighscoreEntry(t.g);
