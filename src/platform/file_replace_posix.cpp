@@ -63,7 +63,7 @@ bool ReplaceFileWhole(const std::string& path, const unsigned char* data, size_t
   }
   SyncFolderOf(path);
 #ifdef __EMSCRIPTEN__
-  PersistPlayerFiles();
+  PersistPlayerFiles(path);
 #endif
   return true;
 }

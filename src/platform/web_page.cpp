@@ -8,8 +8,8 @@ void OpenPlayerFolder(const std::string& dir, void (*ready)()) {
          dir.c_str(), ready);
 }
 
-void PersistPlayerFiles() {
-  EM_ASM(if (typeof ZandrokWeb == 'object') ZandrokWeb.persist(););
+void PersistPlayerFiles(const std::string& path) {
+  EM_ASM(if (typeof ZandrokWeb == 'object') ZandrokWeb.persist(UTF8ToString($0)), path.c_str());
 }
 
 void OfferDownload(const std::string& path) {

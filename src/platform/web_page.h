@@ -15,9 +15,9 @@
 // the same and the folder lives in memory.
 void OpenPlayerFolder(const std::string& dir, void (*ready)());
 
-// Writes the player's folder back to the browser's storage; called after
-// every file the game saves whole.
-void PersistPlayerFiles();
+// Writes the player's folder back to the browser's storage, the file at
+// `path` (just saved whole) at once; called after every file the game saves.
+void PersistPlayerFiles(const std::string& path);
 
 // Offers the file at `path` as a download and removes it from the page's
 // file system.

@@ -46,11 +46,16 @@ var ZandrokWeb = {
         '); highscores and settings last until it is closed');
   },
 
-  // Writes the folder back to the browser's storage (after every save). One
-  // write-back at a time; saves meanwhile are taken along by one more.
-  persist: function () {
+  // Writes the folder back to the browser's storage (after every save). The
+  // file just saved goes first, in a transaction begun and committed before
+  // this returns: a tab closed right after a name entry keeps the name (a
+  // whole write-back first reads what the storage holds, and a tab closed
+  // meanwhile would lose it). The whole write-back then follows, one at a
+  // time; saves meanwhile are taken along by one more.
+  persist: function (path) {
     var self = this;
     if (!self.stored) return;
+    if (path) self.storeNow(path);
     if (self.syncing) {
       self.again = true;
       return;
@@ -67,6 +72,24 @@ var ZandrokWeb = {
         self.persist();
       }
     });
+  },
+
+  // One file into the folder's database as Emscripten's IDBFS keeps it (its
+  // path the key), so that the whole write-back after it finds it up to date.
+  storeNow: function (path) {
+    var mount = this.folder.replace(/\/$/, '');
+    var db = IDBFS.dbs[mount];
+    if (!db || path.indexOf(mount + '/') !== 0) return;
+    try {
+      var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      IDBFS.loadLocalEntry(path, function (error, entry) {
+        if (!error) store.put(entry, path);
+      });
+      if (transaction.commit) transaction.commit();
+    } catch (e) {
+      // The whole write-back that follows tries again and says what fails.
+    }
   },
 
   // ---- Downloads -------------------------------------------------------------------
