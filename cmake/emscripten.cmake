@@ -143,6 +143,15 @@ endif()
 # and what the compiler vectorises by itself): in WebAssembly that is SIMD128,
 # which every browser of the last years runs.
 add_compile_options(-msimd128)
+# The release is built for size (-Os), but the drawing is the hot path of
+# every frame: the copies and the drawing passes are optimised for speed.
+# emcc turns an -Os anywhere on its command line into -fno-inline-functions
+# for every file (INLINING_LIMIT), which a later -O3 does not undo: without
+# inlining the copies' loops call their helpers and are never vectorised.
+file(GLOB ZANDROK_WEB_FAST_SOURCES ${CMAKE_SOURCE_DIR}/src/render/*.cpp)
+list(APPEND ZANDROK_WEB_FAST_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/surface.cpp)
+set_source_files_properties(${ZANDROK_WEB_FAST_SOURCES} PROPERTIES COMPILE_OPTIONS
+                            "-O3;-sINLINING_LIMIT=0")
 
 # Both programs of the release, and the timing of the drawing for Node:
 #   zandrok (Node)        the headless runner, zandrok.js beside data/

@@ -16,6 +16,15 @@
 
 #include "platform/surface_sdl.h"
 
+// Clang's cost model for WebAssembly judges the keyed copy's 16-bit select
+// not worth vectorising, yet in SIMD128 it runs several times faster; GCC
+// vectorises it by itself.
+#if defined(__clang__)
+#define ZANDROK_VECTORISE _Pragma("clang loop vectorize(enable) interleave(enable)")
+#else
+#define ZANDROK_VECTORISE
+#endif
+
 void SurfaceDeleter::operator()(Surface* s) const {
   if (!s) return;
   SDL_FreeSurface(s->sdl);
@@ -56,22 +65,32 @@ SurfacePtr CreateSurface(int width, int height) {
   return Wrap(sdl);
 }
 
-int SurfaceWidth(const Surface& s) { return s.sdl->w; }
-int SurfaceHeight(const Surface& s) { return s.sdl->h; }
+int SurfaceWidth(const Surface& s) {
+  return s.sdl->w;
+}
+int SurfaceHeight(const Surface& s) {
+  return s.sdl->h;
+}
 
 void SetKeyColour(Surface& s, KeyColour key) {
   s.key = key;
   s.key_pixel = KeyPixel(key);
 }
 
-KeyColour GetKeyColour(const Surface& s) { return s.key; }
+KeyColour GetKeyColour(const Surface& s) {
+  return s.key;
+}
 
 void FillSurface(Surface& s, uint16_t pixel) {
   for (int y = 0; y < s.sdl->h; ++y) std::fill_n(Row(s, y), s.sdl->w, pixel);
 }
 
-uint16_t ReadPixel(const Surface& s, int x, int y) { return Row(s, y)[x]; }
-void WritePixel(Surface& s, int x, int y, uint16_t pixel) { Row(s, y)[x] = pixel; }
+uint16_t ReadPixel(const Surface& s, int x, int y) {
+  return Row(s, y)[x];
+}
+void WritePixel(Surface& s, int x, int y, uint16_t pixel) {
+  Row(s, y)[x] = pixel;
+}
 
 void CopyPlain(Surface& dst, int x, int y, const Surface& src, const SrcRect& r, bool use_key) {
   const int w = r.Width(), h = r.Height();
@@ -88,6 +107,7 @@ void CopyPlain(Surface& dst, int x, int y, const Surface& src, const SrcRect& r,
     }
     // Written as a select so the compiler can vectorise it.
     const uint16_t key = src.key_pixel;
+    ZANDROK_VECTORISE
     for (int i = 0; i < w; ++i) to[i] = from[i] != key ? from[i] : to[i];
   }
 }
@@ -98,8 +118,16 @@ void CopyTranslucent(Surface& dst, int x, int y, const Surface& src, const SrcRe
   if (r.left < 0 || r.top < 0 || r.right > src.sdl->w || r.bottom > src.sdl->h) return;
   // Clip the destination to the target, moving the source along with it.
   int sx = r.left, sy = r.top, w = r.Width(), h = r.Height();
-  if (x < 0) { sx -= x; w += x; x = 0; }
-  if (y < 0) { sy -= y; h += y; y = 0; }
+  if (x < 0) {
+    sx -= x;
+    w += x;
+    x = 0;
+  }
+  if (y < 0) {
+    sy -= y;
+    h += y;
+    y = 0;
+  }
   w = std::min(w, dst.sdl->w - x);
   h = std::min(h, dst.sdl->h - y);
   if (w <= 0 || h <= 0) return;
