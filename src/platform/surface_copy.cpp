@@ -1,17 +1,8 @@
-// The pixel loops of the copies. The vectorised loops are written with the
-// compiler's vector types (GCC and clang), which become SSE2 on x86-64 and
-// WebAssembly SIMD with -msimd128; where neither is there, the plain loops
-// serve alone. A row of at least one vector's width is done in whole vectors:
-// the last, possibly partial, vector is taken back so that it ends with the
-// row, overlapping the one before it. It is worked out before any store, from
-// the destination as it was, so the overlap gets the same pixels twice.
+// The plain loops of the copies, the loops on 16-byte vectors, and the choice
+// among them and the 32-byte ones.
 #include "platform/surface_copy.h"
 
-#include <cstring>
-
-#if defined(__SSE2__) || defined(__wasm_simd128__) || defined(__ARM_NEON)
-#define ZANDROK_SURFACE_VECTORS 1
-#endif
+#include "platform/surface_copy_kernels.h"
 
 namespace surface_copy {
 
@@ -37,100 +28,36 @@ void BlendPlain(DstRows to, SrcRows from, int w, int h, uint32_t alpha, bool key
 
 namespace {
 
-// Eight and four pixels, one per 16-bit lane.
-typedef uint16_t Pixels8 __attribute__((vector_size(16)));
-typedef uint16_t Pixels4 __attribute__((vector_size(8)));
+// Rows of sixteen pixels and more go to the 32-byte vectors where the
+// processor has them: below that they would mostly be taken back.
+constexpr int kWideRow = 16;
 
-template <typename V>
-V Load(const uint16_t* p) {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-template <typename V>
-void Store(uint16_t* p, V v) {
-  std::memcpy(p, &v, sizeof v);
-}
-
-// d where the source s holds the key, value elsewhere.
-template <typename V>
-V UnlessKey(V s, V key, V value, V d) {
-  const V is_key = reinterpret_cast<V>(s == key);
-  return (value & ~is_key) | (d & is_key);
-}
-
-template <typename V>
-V BlendChannels(V sc, V dc, V alpha, V inv) {
-  const V x = sc * alpha + dc * inv + 127;
-  return (x + 1 + (x >> 8)) >> 8;  // Div255, lane by lane
-}
-
-template <typename V>
-V BlendVector(V s, V d, V alpha, V inv) {
-  const V r = BlendChannels<V>(s >> 11, d >> 11, alpha, inv);
-  const V g = BlendChannels<V>((s >> 5) & 63, (d >> 5) & 63, alpha, inv);
-  const V b = BlendChannels<V>(s & 31, d & 31, alpha, inv);
-  return (r << 11) | (g << 5) | b;
-}
-
-// Runs op (destination vector, source vector -> new destination vector) over
-// every row, w >= lanes of V.
-template <typename V, typename Op>
-void EachVector(DstRows to, SrcRows from, int w, int h, Op op) {
-  constexpr int kLanes = sizeof(V) / sizeof(uint16_t);
-  const int last = w - kLanes;
-  for (int row = 0; row < h; ++row) {
-    uint16_t* t = to.first + row * to.stride;
-    const uint16_t* f = from.first + row * from.stride;
-    const V tail = op(Load<V>(t + last), Load<V>(f + last));
-    for (int i = 0; i < last; i += kLanes) Store(t + i, op(Load<V>(t + i), Load<V>(f + i)));
-    Store(t + last, tail);
-  }
-}
-
-template <typename V>
-void CopyKeyedVectors(DstRows to, SrcRows from, int w, int h, uint16_t key) {
-  const V k = V{} + key;
-  EachVector<V>(to, from, w, h, [k](V d, V s) { return UnlessKey<V>(s, k, s, d); });
-}
-
-template <typename V>
-void BlendVectors(DstRows to, SrcRows from, int w, int h, uint32_t alpha, bool keyed,
-                  uint16_t key) {
-  const V a = V{} + static_cast<uint16_t>(alpha);
-  const V inv = V{} + static_cast<uint16_t>(255 - alpha);
-  if (keyed) {
-    const V k = V{} + key;
-    EachVector<V>(to, from, w, h,
-                  [=](V d, V s) { return UnlessKey<V>(s, k, BlendVector<V>(s, d, a, inv), d); });
-  } else {
-    EachVector<V>(to, from, w, h, [=](V d, V s) { return BlendVector<V>(s, d, a, inv); });
-  }
+bool UseAvx2() {
+  static const bool usable = Avx2Usable();
+  return usable;
 }
 
 }  // namespace
 
 void CopyKeyed(DstRows to, SrcRows from, int w, int h, uint16_t key) {
-  if (w >= 8)
-    CopyKeyedVectors<Pixels8>(to, from, w, h, key);
-  else if (w >= 4)
-    CopyKeyedVectors<Pixels4>(to, from, w, h, key);
+  if (w >= kWideRow && UseAvx2())
+    CopyKeyedAvx2(to, from, w, h, key);
   else
-    CopyKeyedPlain(to, from, w, h, key);
+    CopyKeyedNarrow(to, from, w, h, key);
 }
 
 void Blend(DstRows to, SrcRows from, int w, int h, uint32_t alpha, bool keyed, uint16_t key) {
-  if (w >= 8)
-    BlendVectors<Pixels8>(to, from, w, h, alpha, keyed, key);
-  else if (w >= 4)
-    BlendVectors<Pixels4>(to, from, w, h, alpha, keyed, key);
+  if (w >= kWideRow && UseAvx2())
+    BlendAvx2(to, from, w, h, alpha, keyed, key);
   else
-    BlendPlain(to, from, w, h, alpha, keyed, key);
+    BlendNarrow(to, from, w, h, alpha, keyed, key);
 }
 
-bool Vectorised() {
-  return true;
+std::vector<Loops> AvailableLoops() {
+  std::vector<Loops> loops = {{"plain", CopyKeyedPlain, BlendPlain},
+                              {"16-byte vectors", CopyKeyedNarrow, BlendNarrow}};
+  if (Avx2Usable()) loops.push_back({"32-byte vectors", CopyKeyedAvx2, BlendAvx2});
+  return loops;
 }
 
 #else
@@ -143,8 +70,8 @@ void Blend(DstRows to, SrcRows from, int w, int h, uint32_t alpha, bool keyed, u
   BlendPlain(to, from, w, h, alpha, keyed, key);
 }
 
-bool Vectorised() {
-  return false;
+std::vector<Loops> AvailableLoops() {
+  return {{"plain", CopyKeyedPlain, BlendPlain}};
 }
 
 #endif

@@ -1,12 +1,15 @@
 // The pixel loops of the copies, on bare RGB565 rows. surface.cpp checks and
-// clips the rectangles; these only run over them. Each loop comes twice: the
-// vectorised one the game draws with, and a plain one that gives the very
-// same pixels, used where vectors do not pay (rows under four pixels,
-// overlapping copies within one surface) and as the yardstick in the tests.
+// clips the rectangles; these only run over them. Each loop comes as plain
+// code and on vectors: 16-byte ones wherever the compiler has them (SSE2 on
+// x86-64, WebAssembly SIMD, NEON) and 32-byte ones on x86-64 processors with
+// AVX2, chosen at run time. All give the very same pixels; the plain loops
+// serve where vectors do not pay (rows under four pixels, overlapping copies
+// within one surface) and as the yardstick in the tests.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace surface_copy {
 
@@ -40,16 +43,26 @@ constexpr uint16_t BlendPixel(uint16_t s, uint16_t d, uint32_t alpha) {
 }
 
 // Copies w x h pixels, leaving the destination where the source holds key.
+// The rectangles must not overlap.
 void CopyKeyed(DstRows to, SrcRows from, int w, int h, uint16_t key);
+// The same one pixel after the other, row by row from the top: rectangles
+// within one surface may overlap.
 void CopyKeyedPlain(DstRows to, SrcRows from, int w, int h, uint16_t key);
 
 // Blends w x h pixels over the destination with opacity alpha/255
 // (1 <= alpha <= 255); with keyed, source pixels equal to key are skipped.
+// The rectangles must not overlap.
 void Blend(DstRows to, SrcRows from, int w, int h, uint32_t alpha, bool keyed, uint16_t key);
+// The same one pixel after the other, row by row from the top.
 void BlendPlain(DstRows to, SrcRows from, int w, int h, uint32_t alpha, bool keyed, uint16_t key);
 
-// Whether CopyKeyed and Blend run on vectors in this build (else they are the
-// plain loops).
-bool Vectorised();
+// One kind of loop, for the tests and benchmarks.
+struct Loops {
+  const char* name;
+  void (*copy_keyed)(DstRows to, SrcRows from, int w, int h, uint16_t key);
+  void (*blend)(DstRows to, SrcRows from, int w, int h, uint32_t alpha, bool keyed, uint16_t key);
+};
+// Every kind this build has and this processor runs, the plain loops first.
+std::vector<Loops> AvailableLoops();
 
 }  // namespace surface_copy
