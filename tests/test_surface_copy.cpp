@@ -1,8 +1,8 @@
 // The fast copies give the very pixels of the straightforward ones: the
-// division-free blend over its whole range, the row loops (vectorised and
-// plain) against a reference on every shape that has its own path through
-// them, and the public copies against a pixel-by-pixel reference with
-// clipping, every key colour and copies within one surface.
+// division-free blend over its whole range, every kind of row loop (plain,
+// 16- and 32-byte vectors) against a reference on every shape that has its
+// own path through them, and the public copies against a pixel-by-pixel
+// reference with clipping, every key colour and copies within one surface.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -63,19 +63,23 @@ struct RowCase {
 };
 
 // Every width has its own split into vectors: under four (plain), four to
-// seven (short vectors), eight and over (whole vectors with an overlapping
-// last one), exact multiples with none.
+// seven (four-pixel vectors), eight to fifteen (eight-pixel ones), sixteen
+// and over (sixteen-pixel ones where there are), each with an overlapping
+// last vector or, at exact multiples, none.
 const RowCase kRowCases[] = {
-    {1, 1, 0, 0},  {2, 3, 1, 0},  {3, 2, 0, 1},   {4, 2, 3, 5},    {5, 3, 1, 1},
-    {7, 4, 2, 7},  {8, 2, 0, 0},  {8, 3, 1, 2},   {9, 3, 5, 0},    {15, 5, 7, 3},
-    {16, 2, 0, 9}, {17, 4, 3, 3}, {23, 2, 1, 0},  {24, 3, 2, 1},   {31, 2, 0, 5},
-    {33, 3, 9, 1}, {64, 2, 1, 3}, {100, 5, 0, 0}, {127, 3, 11, 2}, {150, 2, 3, 7},
+    {1, 1, 0, 0},  {2, 3, 1, 0},   {3, 2, 0, 1},    {4, 2, 3, 5},   {5, 3, 1, 1},  {7, 4, 2, 7},
+    {8, 2, 0, 0},  {8, 3, 1, 2},   {9, 3, 5, 0},    {15, 5, 7, 3},  {16, 2, 0, 9}, {17, 4, 3, 3},
+    {23, 2, 1, 0}, {24, 3, 2, 1},  {31, 2, 0, 5},   {32, 2, 4, 4},  {33, 3, 9, 1}, {47, 2, 1, 6},
+    {64, 2, 1, 3}, {100, 5, 0, 0}, {127, 3, 11, 2}, {150, 2, 3, 7},
 };
 
 TEST(SurfaceCopy, RowLoopsMatchTheReferenceOnEveryShape) {
   std::mt19937 rng(20240611);
   const uint16_t keys[] = {kMagenta, 0xFFFF, 0x0000};
   const uint32_t alphas[] = {1, 2, 127, 128, 155, 254, 255};
+  // Every kind of loop this build has and this processor runs, besides the
+  // one the copies choose.
+  const std::vector<surface_copy::Loops> kinds = surface_copy::AvailableLoops();
   for (const RowCase& c : kRowCases) {
     for (uint16_t key : keys) {
       Buffer src, dst;
@@ -99,24 +103,30 @@ TEST(SurfaceCopy, RowLoopsMatchTheReferenceOnEveryShape) {
 
       const auto keyed = [key](uint16_t s, uint16_t d) { return s != key ? s : d; };
       const std::vector<uint16_t> want_keyed = reference(keyed);
-      Buffer fast = dst, plain = dst;
-      surface_copy::CopyKeyed(at(fast), from, c.w, c.h, key);
-      surface_copy::CopyKeyedPlain(at(plain), from, c.w, c.h, key);
-      EXPECT_EQ(fast.pixels, want_keyed) << "keyed copy, " << where;
-      EXPECT_EQ(plain.pixels, want_keyed) << "plain keyed copy, " << where;
+      Buffer chosen = dst;
+      surface_copy::CopyKeyed(at(chosen), from, c.w, c.h, key);
+      EXPECT_EQ(chosen.pixels, want_keyed) << "keyed copy, " << where;
+      for (const surface_copy::Loops& loops : kinds) {
+        Buffer out = dst;
+        loops.copy_keyed(at(out), from, c.w, c.h, key);
+        EXPECT_EQ(out.pixels, want_keyed) << "keyed copy on " << loops.name << ", " << where;
+      }
 
       for (uint32_t a : alphas)
         for (bool use_key : {true, false}) {
           const std::vector<uint16_t> want = reference([&](uint16_t s, uint16_t d) {
             return use_key && s == key ? d : ReferenceBlend(s, d, a);
           });
-          Buffer fast_blend = dst, plain_blend = dst;
-          surface_copy::Blend(at(fast_blend), from, c.w, c.h, a, use_key, key);
-          surface_copy::BlendPlain(at(plain_blend), from, c.w, c.h, a, use_key, key);
           const std::string how =
               ", alpha " + std::to_string(a) + (use_key ? " keyed, " : " unkeyed, ") + where;
-          EXPECT_EQ(fast_blend.pixels, want) << "blend" << how;
-          EXPECT_EQ(plain_blend.pixels, want) << "plain blend" << how;
+          Buffer chosen_blend = dst;
+          surface_copy::Blend(at(chosen_blend), from, c.w, c.h, a, use_key, key);
+          EXPECT_EQ(chosen_blend.pixels, want) << "blend" << how;
+          for (const surface_copy::Loops& loops : kinds) {
+            Buffer out = dst;
+            loops.blend(at(out), from, c.w, c.h, a, use_key, key);
+            EXPECT_EQ(out.pixels, want) << "blend on " << loops.name << how;
+          }
         }
     }
   }
