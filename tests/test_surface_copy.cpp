@@ -236,6 +236,22 @@ TEST(SurfaceCopy, PublicCopiesMatchTheReference) {
   }
 }
 
+// The fill writes whole rows at once where it can, and with memset where the
+// pixel's two bytes agree: on even and odd widths (rows with a gap between
+// them) every pixel gets the colour.
+TEST(SurfaceCopy, FillReachesEveryPixelOfEveryRow) {
+  const uint16_t pixels[] = {0x0000, 0xFFFF, 0x1212, kMagenta, 0x1234};
+  for (int w : {1, 2, 37, 40, 800})
+    for (uint16_t pixel : pixels) {
+      SurfacePtr s = CreateSurface(w, 5);
+      FillSurface(*s, static_cast<uint16_t>(~pixel));
+      FillSurface(*s, pixel);
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < w; ++x)
+          ASSERT_EQ(ReadPixel(*s, x, y), pixel) << "width " << w << " at " << x << "," << y;
+    }
+}
+
 // Within one surface the copies take the pixels as they come, row by row
 // from the top and left to right: overlapping rectangles see what the copy
 // itself has already written.
