@@ -1,7 +1,9 @@
 // RGB565 software surfaces on SDL. The copies are written out here rather than
 // going through SDL_BlitSurface: the game's rules (plain copies never clip,
 // translucent copies do, colour keys matched in RGB565) are simple loops over
-// 16-bit rows, and doing them ourselves keeps every pixel predictable.
+// 16-bit rows, and doing them ourselves keeps every pixel predictable. Here
+// the rectangles are checked and clipped; the loops over their pixels are in
+// surface_copy.cpp.
 #include "platform/surface.h"
 
 #include <SDL.h>
