@@ -1,7 +1,9 @@
 // RGB565 software surfaces on SDL. The copies are written out here rather than
 // going through SDL_BlitSurface: the game's rules (plain copies never clip,
 // translucent copies do, colour keys matched in RGB565) are simple loops over
-// 16-bit rows, and doing them ourselves keeps every pixel predictable.
+// 16-bit rows, and doing them ourselves keeps every pixel predictable. Here
+// the rectangles are checked and clipped; the loops over their pixels are in
+// surface_copy.cpp.
 #include "core/surface.h"
 
 #include <SDL.h>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/surface_copy.h"
 #include "platform/surface_sdl.h"
 
 void SurfaceDeleter::operator()(Surface* s) const {
@@ -32,6 +35,11 @@ SurfacePtr Wrap(SDL_Surface* sdl) {
 
 inline uint16_t* Row(const Surface& s, int y) {
   return reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(s.sdl->pixels) + y * s.sdl->pitch);
+}
+
+// Pixels from one row to the next; SDL keeps the pitch of 16-bit pixels even.
+inline ptrdiff_t Stride(const Surface& s) {
+  return s.sdl->pitch / 2;
 }
 
 }  // namespace
@@ -126,17 +134,18 @@ void CopyPlain(Surface& dst, int x, int y, const Surface& src, const SrcRect& r,
   if (w <= 0 || h <= 0) return;
   if (r.left < 0 || r.top < 0 || r.right > src.sdl->w || r.bottom > src.sdl->h) return;
   if (x < 0 || y < 0 || x + w > dst.sdl->w || y + h > dst.sdl->h) return;
-  const bool keyed = use_key && src.key != KeyColour::None;
-  for (int row = 0; row < h; ++row) {
-    const uint16_t* from = Row(src, r.top + row) + r.left;
-    uint16_t* to = Row(dst, y + row) + x;
-    if (!keyed) {
-      std::memcpy(to, from, static_cast<size_t>(w) * 2);
-      continue;
-    }
-    // Written as a select so the compiler can vectorise it.
-    const uint16_t key = src.key_pixel;
-    for (int i = 0; i < w; ++i) to[i] = from[i] != key ? from[i] : to[i];
+  const surface_copy::DstRows to{Row(dst, y) + x, Stride(dst)};
+  const surface_copy::SrcRows from{Row(src, r.top) + r.left, Stride(src)};
+  if (!use_key || src.key == KeyColour::None) {
+    // memmove: within one surface a row may overlap its source.
+    for (int row = 0; row < h; ++row)
+      std::memmove(to.first + row * to.stride, from.first + row * from.stride,
+                   static_cast<size_t>(w) * 2);
+  } else if (&dst == &src) {
+    // Within one surface the pixels are taken one by one, as they come.
+    surface_copy::CopyKeyedPlain(to, from, w, h, src.key_pixel);
+  } else {
+    surface_copy::CopyKeyed(to, from, w, h, src.key_pixel);
   }
 }
 
@@ -151,20 +160,12 @@ void CopyTranslucent(Surface& dst, int x, int y, const Surface& src, const SrcRe
   w = std::min(w, dst.sdl->w - x);
   h = std::min(h, dst.sdl->h - y);
   if (w <= 0 || h <= 0) return;
+  const surface_copy::DstRows to{Row(dst, y) + x, Stride(dst)};
+  const surface_copy::SrcRows from{Row(src, sy) + sx, Stride(src)};
   const bool keyed = src.key != KeyColour::None;
-  const uint16_t key = src.key_pixel;
-  const uint32_t a = static_cast<uint32_t>(alpha), inv = 255 - a;
-  for (int row = 0; row < h; ++row) {
-    const uint16_t* from = Row(src, sy + row) + sx;
-    uint16_t* to = Row(dst, y + row) + x;
-    for (int i = 0; i < w; ++i) {
-      const uint32_t s = from[i];
-      if (keyed && s == key) continue;
-      const uint32_t d = to[i];
-      const uint32_t rr = (((s >> 11) & 31) * a + ((d >> 11) & 31) * inv + 127) / 255;
-      const uint32_t gg = (((s >> 5) & 63) * a + ((d >> 5) & 63) * inv + 127) / 255;
-      const uint32_t bb = ((s & 31) * a + (d & 31) * inv + 127) / 255;
-      to[i] = static_cast<uint16_t>((rr << 11) | (gg << 5) | bb);
-    }
-  }
+  const auto a = static_cast<uint32_t>(alpha);
+  if (&dst == &src)
+    surface_copy::BlendPlain(to, from, w, h, a, keyed, src.key_pixel);
+  else
+    surface_copy::Blend(to, from, w, h, a, keyed, src.key_pixel);
 }
