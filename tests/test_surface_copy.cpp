@@ -236,9 +236,9 @@ TEST(SurfaceCopy, PublicCopiesMatchTheReference) {
   }
 }
 
-// The fill reaches every pixel: on even and odd widths (rows with a gap
-// between them), with pixels whose two bytes agree or differ (a fill may
-// take whole rows at once, or bytes).
+// The fill writes whole rows at once where it can, and with memset where the
+// pixel's two bytes agree: on even and odd widths (rows with a gap between
+// them) every pixel gets the colour.
 TEST(SurfaceCopy, FillReachesEveryPixelOfEveryRow) {
   const uint16_t pixels[] = {0x0000, 0xFFFF, 0x1212, kMagenta, 0x1234};
   for (int w : {1, 2, 37, 40, 800})

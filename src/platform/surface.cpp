@@ -123,7 +123,18 @@ void SetKeyColour(Surface& s, KeyColour key) {
 KeyColour GetKeyColour(const Surface& s) { return s.key; }
 
 void FillSurface(Surface& s, uint16_t pixel) {
-  for (int y = 0; y < s.sdl->h; ++y) std::fill_n(Row(s, y), s.sdl->w, pixel);
+  // Rows without a gap between them are filled as one; a pixel whose two
+  // bytes agree (black, white) with memset, which the C library does fastest.
+  const bool one_run = s.sdl->pitch == s.sdl->w * 2;
+  const int runs = one_run ? 1 : s.sdl->h;
+  const size_t n = static_cast<size_t>(s.sdl->w) * (one_run ? s.sdl->h : 1);
+  const bool bytes_agree = (pixel & 0xFF) == (pixel >> 8);
+  for (int y = 0; y < runs; ++y) {
+    if (bytes_agree)
+      std::memset(Row(s, y), pixel & 0xFF, n * 2);
+    else
+      std::fill_n(Row(s, y), n, pixel);
+  }
 }
 
 uint16_t ReadPixel(const Surface& s, int x, int y) { return Row(s, y)[x]; }
