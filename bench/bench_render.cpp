@@ -79,7 +79,6 @@ void BM_CrowdedFrame(benchmark::State& state) {
   g.WorldObjects[1].DrawLayer = 1;
   RectanglePass(g);
   for (auto _ : state) {
-    FillSurface(*g.BackBuffer, 0);
     ClearGlyphQueue(g);
     for (int i = 0; i < 100; ++i)
       QueueText(g, 400, (i * 6) % 590, kAlignCentre, 1 + i % 5, "Punkte 12345 Leben 3 Level 25 ");
@@ -124,7 +123,6 @@ void BM_LevelFrame(benchmark::State& state) {
   int objects = 0;
   for (int slot = 1; slot <= kLastSlot; ++slot) objects += g.WorldObjects[slot].HitPoints > 0;
   for (auto _ : state) {
-    FillSurface(*g.BackBuffer, 0);
     DrawWorldObjects(g);
     DrawGlyphQueue(g);
     DrawGauges(g);

@@ -95,9 +95,6 @@ void DecayShake(Game& g) {
 void DXDraw1Click(Game& g) { g.ClickFlag = 1; }
 
 TickResult DXTimer1Timer(Game& g, std::string* error) {
-  // A picture nobody will see is not drawn: no step below reads it back, so
-  // the game goes on the same either way.
-  if (g.DrawPicture) FillSurface(*g.BackBuffer, 0);
   if (g.FrameCounter == kStartupTick && !StartUp(g, error)) return TickResult::Failed;
   if (g.FrameCounter >= kStartupTick) {
     g.AllocCursor = 599;
@@ -119,12 +116,16 @@ TickResult DXTimer1Timer(Game& g, std::string* error) {
     g.ClickFlag = 0;
     DecayShake(g);
     if (g.GameMode == kModePlay) ClampShipHitPoints(g);
+    // A picture nobody will see is not drawn: no step reads it back, so the
+    // game goes on the same either way. The object pass starts the picture.
     if (g.DrawPicture) {
       DrawWorldObjects(g);
       DrawGlyphQueue(g);
       if (g.GameMode == kModePlay) DrawGauges(g);
     }
     FlushSounds(g);
+  } else if (g.DrawPicture) {
+    FillSurface(*g.BackBuffer, 0);  // the blank ticks before start-up
   }
   g.machine->Present(*g.BackBuffer);
   // A session left running for months (2^31 ticks, 248 days) would pass the
