@@ -3,10 +3,9 @@
 #include <toml++/toml.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "persist/damaged_copy.h"
 #include "platform/file_replace.h"
 
 namespace {
@@ -21,14 +20,41 @@ constexpr std::array<RendererName, 3> kRendererNames = {{
     {RendererChoice::Accelerated, "accelerated"},
 }};
 
+constexpr size_t kMaxFileSize = 1 << 20;  // far more than any settings file a person writes
+constexpr size_t kMaxKeyShown = 40;
+constexpr int kMaxUnknownKeysNamed = 3;
+
+// Text from the file (a key, the parser's description of a fault) shown in
+// the one line: no control character of it may break or garble that line, and
+// a long key is cut.
+std::string Printable(std::string_view text, size_t max = std::string_view::npos) {
+  std::string out;
+  for (char c : text.substr(0, max)) {
+    const auto b = static_cast<unsigned char>(c);
+    out += b < 0x20 || b == 0x7f ? '?' : c;
+  }
+  if (text.size() > max) out += "...";
+  return out;
+}
+
 // Collects what was wrong into one line.
 class Problems {
  public:
   void Add(const std::string& what) { text_ += (text_.empty() ? "" : "; ") + what; }
-  std::string Line() const { return text_.empty() ? "" : text_ + " (defaults used there)"; }
+  void AddUnknownKey(std::string_view key) {
+    if (++unknown_ <= kMaxUnknownKeysNamed)
+      Add("unknown key '" + Printable(key, kMaxKeyShown) + "'");
+  }
+  std::string Line() const {
+    std::string line = text_;
+    if (unknown_ > kMaxUnknownKeysNamed)
+      line += "; " + std::to_string(unknown_ - kMaxUnknownKeysNamed) + " more unknown keys";
+    return line.empty() ? "" : line + " (defaults used there)";
+  }
 
  private:
   std::string text_;
+  int unknown_ = 0;
 };
 
 void ReadBool(const toml::table& t, const char* key, bool& out, Problems& p) {
@@ -79,8 +105,8 @@ Settings ParseSettings(std::string_view text, std::string& problems) {
     t = toml::parse(text);
   } catch (const toml::parse_error& e) {
     std::ostringstream line;
-    line << "unreadable at line " << e.source().begin.line << " (" << e.description()
-         << "), all defaults used";
+    line << "unreadable at line " << e.source().begin.line << " ("
+         << Printable(e.description(), 200) << "), all defaults used";
     problems = line.str();
     return s;
   }
@@ -98,7 +124,7 @@ Settings ParseSettings(std::string_view text, std::string& problems) {
   for (const auto& [key, value] : t) {
     bool known = false;
     for (const char* k : kKeys) known = known || key.str() == k;
-    if (!known) p.Add("unknown key '" + std::string(key.str()) + "'");
+    if (!known) p.AddUnknownKey(key.str());
   }
   problems = p.Line();
   return s;
@@ -126,20 +152,47 @@ std::string FormatSettings(const Settings& s) {
 
 Settings ReadSettingsFile(const std::string& path, bool* missing, std::string& problems) {
   problems.clear();
-  std::error_code ec;
-  const bool absent = !std::filesystem::exists(path, ec);
-  if (missing) *missing = absent;
-  if (absent) return Settings{};
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (!in || !(text << in.rdbuf())) {
-    problems = "cannot be read, all defaults used";
+  const FileStart file = ReadFileStart(path, kMaxFileSize);
+  if (missing) *missing = file.state == FileStart::State::Missing;
+  if (file.state == FileStart::State::Missing) return Settings{};
+  if (file.state == FileStart::State::Failed || file.longer) {
+    // Nothing of it can be kept, so nothing replaces it (see WriteSettingsFile).
+    problems =
+        "cannot be read (" +
+        (file.longer ? "larger than " + std::to_string(kMaxFileSize) + " bytes" : file.error) +
+        "), all defaults used; the game leaves it as it is";
     return Settings{};
   }
-  return ParseSettings(text.str(), problems);
+  const Settings s = ParseSettings(file.bytes, problems);
+  if (problems.empty()) return s;
+  std::string error;
+  if (KeepDamagedCopy(path, file.bytes, error))
+    problems += "; the file as it was is kept as " + DamagedCopyPath(path);
+  else
+    problems += "; it cannot be kept as " + DamagedCopyPath(path) + " (" + error +
+                "), so the game leaves it as it is";
+  return s;
 }
 
 bool WriteSettingsFile(const std::string& path, const Settings& s, std::string& error) {
+  // The file there now may hold the player's own edits that do not read (made
+  // before the start or while playing): they are kept beside it first, and
+  // where that is impossible the file is not replaced.
+  const FileStart now = ReadFileStart(path, kMaxFileSize);
+  std::string problems, why;
+  if (now.state == FileStart::State::Failed || now.longer) {
+    error = path + ": cannot be read (" + (now.longer ? "too large" : now.error) +
+            "), so it is not replaced";
+    return false;
+  }
+  if (now.state == FileStart::State::Read) {
+    ParseSettings(now.bytes, problems);
+    if (!problems.empty() && !KeepDamagedCopy(path, now.bytes, why)) {
+      error = path + ": does not read cleanly and cannot be kept as " + DamagedCopyPath(path) +
+              " (" + why + "), so it is not replaced";
+      return false;
+    }
+  }
   const std::string text = FormatSettings(s);
   if (ReplaceFileWhole(path, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                        error))
