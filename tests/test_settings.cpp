@@ -76,6 +76,22 @@ TEST(Settings, DamagedFilesGiveDefaultsForWhatIsWrong) {
       {"unknown renderer", "renderer = \"vulkan\"\nfullscreen = false\n", windowed,
        "'renderer' must be"},
       {"a table", "[window]\nfullscreen = false\n", Settings{}, "unknown key 'window'"},
+      // Text on which the TOML library itself stumbled (an assertion, a
+      // classifier of letters with undefined behaviour).
+      {"table header without a key", "fullscreen = false\n[\x01", Settings{}, "unreadable"},
+      {"date with a T but no time", "a = 2023-01-01T:\n", Settings{}, "unreadable"},
+      {"umlaut in a bare key",
+       "gr\xC3\xB6\xC3\x9F"
+       "e = 2\n",
+       Settings{}, "unreadable"},
+      {"umlaut in a quoted key",
+       "\"gr\xC3\xB6\xC3\x9F"
+       "e\" = 2\nfullscreen = false\n",
+       windowed, "unknown key 'gr"},
+      {"byte order mark",
+       "\xEF\xBB\xBF"
+       "fullscreen = false # gro\xC3\x9F\n",
+       windowed, ""},
       // What the file holds never breaks the one line, nor makes it endless.
       {"key with a line break", "\"a\\nb\" = 1\nfullscreen = false\n", windowed,
        "unknown key 'a?b'"},

@@ -1,12 +1,33 @@
 #include "persist/settings.h"
 
+// toml++ 3.3 states assumptions about the text that some damaged files break
+// (a table header without a key, a date with a 'T' but no time): a debug
+// build stops at the failed assertion, a clang-optimised one runs on into
+// undefined behaviour. Here every such assumption is checked in every build
+// and ends the reading like any other damage.
+namespace settings_reader {
+struct BrokenAssumption {};
+[[noreturn]] void Broken();
+}  // namespace settings_reader
+#ifdef NDEBUG
+#define SETTINGS_READER_NDEBUG
+#undef NDEBUG
+#endif
+#define TOML_ASSERT(expr) ((expr) ? static_cast<void>(0) : settings_reader::Broken())
 #include <toml++/toml.h>
+#ifdef SETTINGS_READER_NDEBUG
+#define NDEBUG
+#endif
 
 #include <array>
 #include <sstream>
 
 #include "persist/damaged_copy.h"
 #include "platform/file_replace.h"
+
+void settings_reader::Broken() {
+  throw BrokenAssumption{};
+}
 
 namespace {
 
@@ -77,6 +98,35 @@ void ReadInt(const toml::table& t, const char* key, int low, int high, int& out,
           std::to_string(high));
 }
 
+// toml++ 3.3 tells non-ASCII whitespace from other characters with a table
+// that has gaps: many letters (umlauts among them) met outside quotes, as in
+// `größe = 2`, run into undefined behaviour. Nothing the game reads from the
+// file is beyond ASCII, so before parsing every other character becomes
+// U+FFFD, which the table handles; a byte order mark stays, and bytes that
+// are no UTF-8 stay for the parser to refuse.
+std::string WithoutRiskyCharacters(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 1;
+    bool whole = length > 1 && i + length <= text.size();
+    for (size_t k = 1; whole && k < length; ++k)
+      whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (!whole || text.substr(i, length) == "\xEF\xBB\xBF") {
+      out += text[i];
+      i += 1;
+      continue;
+    }
+    out += "\xEF\xBF\xBD";
+    i += length;
+  }
+  return out;
+}
+
 constexpr std::array<const char*, 7> kKeys = {
     "fullscreen", "scale", "integer_scale", "vsync", "renderer", "music_volume", "sound_volume"};
 
@@ -102,12 +152,15 @@ Settings ParseSettings(std::string_view text, std::string& problems) {
   Problems p;
   toml::table t;
   try {
-    t = toml::parse(text);
+    t = toml::parse(WithoutRiskyCharacters(text));
   } catch (const toml::parse_error& e) {
     std::ostringstream line;
     line << "unreadable at line " << e.source().begin.line << " ("
          << Printable(e.description(), 200) << "), all defaults used";
     problems = line.str();
+    return s;
+  } catch (const settings_reader::BrokenAssumption&) {
+    problems = "unreadable (damaged beyond what the reader can place), all defaults used";
     return s;
   }
   ReadBool(t, "fullscreen", s.fullscreen, p);
