@@ -34,9 +34,12 @@ cmake --build build-fuzz -j"$jobs" --target fuzz_highscores fuzz_script fuzz_set
 mkdir -p build-fuzz/artifacts
 for target in highscores script settings typing; do
   mkdir -p "build-fuzz/corpus/$target"
+  # A typing input is 3 bytes of set-up and at most 32 typed characters.
+  max_len=4096
+  [ "$target" = typing ] && max_len=35
   log="build-fuzz/fuzz_$target.log"
   if ! "build-fuzz/fuzz/fuzz_$target" -max_total_time="${FUZZ_SECONDS:-20}" -rss_limit_mb=2048 \
-      -timeout=60 -max_len=4096 -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/ \
+      -timeout=60 -max_len="$max_len" -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/ \
       "build-fuzz/corpus/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
     cat "$log"
     echo "fuzz_$target failed; the input is in build-fuzz/artifacts/"
