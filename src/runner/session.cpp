@@ -180,6 +180,7 @@ int RunWindowSession(const SessionOptions& options) {
       if (now < next) break;
       const long tick = g.FrameCounter;
       if (end_tick && tick >= *end_tick) {
+        player->End(tick, g, scripted->held);
         running = false;
         break;
       }
