@@ -9,7 +9,17 @@
 set -euo pipefail
 game=${1:?usage: record-replay.sh path/to/zandrok}
 if [ "${2:-}" != "--inside-x" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$game" --inside-x
+  # -noreset: the X server stays as it is between the games. By default it
+  # resets when its last client leaves, as when the recording session ends,
+  # and the replay connects right then; the server's own words go to a log
+  # that is shown when the test fails.
+  xlog=$(mktemp "${TMPDIR:-/tmp}/record-replay-x.XXXXXX")
+  status=0
+  xvfb-run -a -e "$xlog" -s "-screen 0 1024x768x24 -noreset" bash "$0" "$game" --inside-x ||
+    status=$?
+  [ "$status" -eq 0 ] || { echo "record-replay: the X server's log:"; cat "$xlog"; }
+  rm -f "$xlog"
+  exit "$status"
 fi
 # In a sanitizer build, leaks stay checked in the headless runs; a window
 # brings X11 and D-Bus libraries whose own caches live until exit.
@@ -21,6 +31,7 @@ export SDL_AUDIODRIVER=dummy
 
 fail() {
   echo "record-replay: $*"
+  xdotool getdisplaygeometry >/dev/null 2>&1 || echo "record-replay: the X server does not answer"
   kept=$(mktemp -d "${TMPDIR:-/tmp}/record-replay-failed.XXXXXX")
   cp -r "$work"/. "$kept"
   echo "record-replay: the recording, logs and dumps are kept in $kept"
