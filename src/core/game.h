@@ -166,7 +166,8 @@ struct Game {
   int32_t CursorFloor = 0;
   int32_t AllocCursor = 599;
   int32_t EffectCursor = 1200;
-  std::unique_ptr<std::array<std::array<double, 201>, 201>> DirectionTable;
+  // The same for every game: built once by BuildDirectionTable; all zero before.
+  const std::array<std::array<double, 201>, 201>* DirectionTable;
 
   // ---- Player values and level statistics ----
   int32_t Score = 0;

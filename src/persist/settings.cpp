@@ -1,13 +1,33 @@
 #include "persist/settings.h"
 
+// toml++ 3.3 states assumptions about the text that some damaged files break
+// (a table header without a key, a date with a 'T' but no time): a debug
+// build stops at the failed assertion, a clang-optimised one runs on into
+// undefined behaviour. Here every such assumption is checked in every build
+// and ends the reading like any other damage.
+namespace settings_reader {
+struct BrokenAssumption {};
+[[noreturn]] void Broken();
+}  // namespace settings_reader
+#ifdef NDEBUG
+#define SETTINGS_READER_NDEBUG
+#undef NDEBUG
+#endif
+#define TOML_ASSERT(expr) ((expr) ? static_cast<void>(0) : settings_reader::Broken())
 #include <toml++/toml.h>
+#ifdef SETTINGS_READER_NDEBUG
+#define NDEBUG
+#endif
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "persist/damaged_copy.h"
 #include "platform/file_replace.h"
+
+void settings_reader::Broken() {
+  throw BrokenAssumption{};
+}
 
 namespace {
 
@@ -21,14 +41,41 @@ constexpr std::array<RendererName, 3> kRendererNames = {{
     {RendererChoice::Accelerated, "accelerated"},
 }};
 
+constexpr size_t kMaxFileSize = 1 << 20;  // far more than any settings file a person writes
+constexpr size_t kMaxKeyShown = 40;
+constexpr int kMaxUnknownKeysNamed = 3;
+
+// Text from the file (a key, the parser's description of a fault) shown in
+// the one line: no control character of it may break or garble that line, and
+// a long key is cut.
+std::string Printable(std::string_view text, size_t max = std::string_view::npos) {
+  std::string out;
+  for (char c : text.substr(0, max)) {
+    const auto b = static_cast<unsigned char>(c);
+    out += b < 0x20 || b == 0x7f ? '?' : c;
+  }
+  if (text.size() > max) out += "...";
+  return out;
+}
+
 // Collects what was wrong into one line.
 class Problems {
  public:
   void Add(const std::string& what) { text_ += (text_.empty() ? "" : "; ") + what; }
-  std::string Line() const { return text_.empty() ? "" : text_ + " (defaults used there)"; }
+  void AddUnknownKey(std::string_view key) {
+    if (++unknown_ <= kMaxUnknownKeysNamed)
+      Add("unknown key '" + Printable(key, kMaxKeyShown) + "'");
+  }
+  std::string Line() const {
+    std::string line = text_;
+    if (unknown_ > kMaxUnknownKeysNamed)
+      line += "; " + std::to_string(unknown_ - kMaxUnknownKeysNamed) + " more unknown keys";
+    return line.empty() ? "" : line + " (defaults used there)";
+  }
 
  private:
   std::string text_;
+  int unknown_ = 0;
 };
 
 void ReadBool(const toml::table& t, const char* key, bool& out, Problems& p) {
@@ -49,6 +96,35 @@ void ReadInt(const toml::table& t, const char* key, int low, int high, int& out,
   else
     p.Add(std::string("'") + key + "' must be a whole number from " + std::to_string(low) + " to " +
           std::to_string(high));
+}
+
+// toml++ 3.3 tells non-ASCII whitespace from other characters with a table
+// that has gaps: many letters (umlauts among them) met outside quotes, as in
+// `größe = 2`, run into undefined behaviour. Nothing the game reads from the
+// file is beyond ASCII, so before parsing every other character becomes
+// U+FFFD, which the table handles; a byte order mark stays, and bytes that
+// are no UTF-8 stay for the parser to refuse.
+std::string WithoutRiskyCharacters(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 1;
+    bool whole = length > 1 && i + length <= text.size();
+    for (size_t k = 1; whole && k < length; ++k)
+      whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (!whole || text.substr(i, length) == "\xEF\xBB\xBF") {
+      out += text[i];
+      i += 1;
+      continue;
+    }
+    out += "\xEF\xBF\xBD";
+    i += length;
+  }
+  return out;
 }
 
 constexpr std::array<const char*, 7> kKeys = {
@@ -76,12 +152,15 @@ Settings ParseSettings(std::string_view text, std::string& problems) {
   Problems p;
   toml::table t;
   try {
-    t = toml::parse(text);
+    t = toml::parse(WithoutRiskyCharacters(text));
   } catch (const toml::parse_error& e) {
     std::ostringstream line;
-    line << "unreadable at line " << e.source().begin.line << " (" << e.description()
-         << "), all defaults used";
+    line << "unreadable at line " << e.source().begin.line << " ("
+         << Printable(e.description(), 200) << "), all defaults used";
     problems = line.str();
+    return s;
+  } catch (const settings_reader::BrokenAssumption&) {
+    problems = "unreadable (damaged beyond what the reader can place), all defaults used";
     return s;
   }
   ReadBool(t, "fullscreen", s.fullscreen, p);
@@ -98,7 +177,7 @@ Settings ParseSettings(std::string_view text, std::string& problems) {
   for (const auto& [key, value] : t) {
     bool known = false;
     for (const char* k : kKeys) known = known || key.str() == k;
-    if (!known) p.Add("unknown key '" + std::string(key.str()) + "'");
+    if (!known) p.AddUnknownKey(key.str());
   }
   problems = p.Line();
   return s;
@@ -126,20 +205,47 @@ std::string FormatSettings(const Settings& s) {
 
 Settings ReadSettingsFile(const std::string& path, bool* missing, std::string& problems) {
   problems.clear();
-  std::error_code ec;
-  const bool absent = !std::filesystem::exists(path, ec);
-  if (missing) *missing = absent;
-  if (absent) return Settings{};
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (!in || !(text << in.rdbuf())) {
-    problems = "cannot be read, all defaults used";
+  const FileStart file = ReadFileStart(path, kMaxFileSize);
+  if (missing) *missing = file.state == FileStart::State::Missing;
+  if (file.state == FileStart::State::Missing) return Settings{};
+  if (file.state == FileStart::State::Failed || file.longer) {
+    // Nothing of it can be kept, so nothing replaces it (see WriteSettingsFile).
+    problems =
+        "cannot be read (" +
+        (file.longer ? "larger than " + std::to_string(kMaxFileSize) + " bytes" : file.error) +
+        "), all defaults used; the game leaves it as it is";
     return Settings{};
   }
-  return ParseSettings(text.str(), problems);
+  const Settings s = ParseSettings(file.bytes, problems);
+  if (problems.empty()) return s;
+  std::string error;
+  if (KeepDamagedCopy(path, file.bytes, error))
+    problems += "; the file as it was is kept as " + DamagedCopyPath(path);
+  else
+    problems += "; it cannot be kept as " + DamagedCopyPath(path) + " (" + error +
+                "), so the game leaves it as it is";
+  return s;
 }
 
 bool WriteSettingsFile(const std::string& path, const Settings& s, std::string& error) {
+  // The file there now may hold the player's own edits that do not read (made
+  // before the start or while playing): they are kept beside it first, and
+  // where that is impossible the file is not replaced.
+  const FileStart now = ReadFileStart(path, kMaxFileSize);
+  std::string problems, why;
+  if (now.state == FileStart::State::Failed || now.longer) {
+    error = path + ": cannot be read (" + (now.longer ? "too large" : now.error) +
+            "), so it is not replaced";
+    return false;
+  }
+  if (now.state == FileStart::State::Read) {
+    ParseSettings(now.bytes, problems);
+    if (!problems.empty() && !KeepDamagedCopy(path, now.bytes, why)) {
+      error = path + ": does not read cleanly and cannot be kept as " + DamagedCopyPath(path) +
+              " (" + why + "), so it is not replaced";
+      return false;
+    }
+  }
   const std::string text = FormatSettings(s);
   if (ReplaceFileWhole(path, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                        error))

@@ -29,9 +29,14 @@ Settings ParseSettings(std::string_view text, std::string& problems);
 // The whole file, with a comment for each key.
 std::string FormatSettings(const Settings& s);
 
-// Reads the file; a missing file gives the defaults and sets *missing.
+// Reads the file; a missing file gives the defaults and sets *missing. A file
+// with problems is copied to `path`.bad (the latest damaged one), and the
+// problems line says where it went, or that the file is left alone when no
+// copy can be made.
 Settings ReadSettingsFile(const std::string& path, bool* missing, std::string& problems);
 // Writes the whole file anew: a temporary file beside it, then renamed over it.
+// A file there that does not read cleanly is copied to `path`.bad first; one
+// that cannot be read or copied is not replaced (false, with the reason).
 bool WriteSettingsFile(const std::string& path, const Settings& s, std::string& error);
 
 const char* RendererChoiceName(RendererChoice r);

@@ -249,6 +249,7 @@ bool WindowSession::Frame() {
   while (s.ran < s.pacer.Burst() && s.pacer.Due(MonotonicNs())) {
     // A replay ends before the tick its recording ended before.
     if (s.end_tick && s.game->FrameCounter >= *s.end_tick) {
+      s.player->End(s.game->FrameCounter, *s.game, s.scripted->held);
       s.running = false;
       break;
     }
