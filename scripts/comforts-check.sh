@@ -62,21 +62,23 @@ kill -TERM "$pid"; wait "$pid" || fail "game did not end cleanly"
 grep -q '^fullscreen = false$' "$files/settings.toml" || fail "the switch back was not saved"
 
 # A window twice the size; the options are saved and the next start keeps them.
-"$game" --windowed --scale 2 --integer-scale --music-volume 40 >scale.log 2>&1 &
+"$game" --windowed --scale 2 --integer-scale --music-volume 40 --language en >scale.log 2>&1 &
 pid=$!
 win=$(window)
 sleep 0.5
 [ "$(size "$win")" = "1600x1200" ] || fail "--scale 2 gave $(size "$win")"
 kill -TERM "$pid"; wait "$pid" || fail "scaled game did not end cleanly"
-for line in 'scale = 2' 'integer_scale = true' 'music_volume = 40'; do
+for line in 'scale = 2' 'integer_scale = true' 'music_volume = 40' 'language = "en"'; do
   grep -q "^$line\$" "$files/settings.toml" || fail "'$line' was not saved"
 done
-"$game" >scale2.log 2>&1 &
+"$game" --dump scale2.json >scale2.log 2>&1 &
 pid=$!
 win=$(window)
 sleep 0.5
 [ "$(size "$win")" = "1600x1200" ] || fail "the saved scale gave $(size "$win")"
 kill -TERM "$pid"; wait "$pid" || fail "scaled game did not end cleanly"
+jq -e '[.texts[].text] | index("Main menu")' scale2.json >/dev/null ||
+  fail "the saved language did not show: $(jq -c '[.texts[].text]' scale2.json)"
 # A damaged settings file: one line naming what is wrong, and play goes on.
 printf 'scale = 99\nfullscreen = false\nwobble = 1\n' >"$files/settings.toml"
 "$game" >damaged.log 2>&1 &

@@ -26,6 +26,7 @@ TEST(Settings, WrittenFileReadsBackTheSame) {
   s.renderer = RendererChoice::Software;
   s.music_volume = 0;
   s.sound_volume = 55;
+  s.language = Language::English;
   std::string error;
   ASSERT_TRUE(WriteSettingsFile(path, s, error)) << error;
   EXPECT_EQ(ReadSettingsFile(path, &missing, problems), s);
@@ -64,6 +65,9 @@ TEST(Settings, DamagedFilesGiveDefaultsForWhatIsWrong) {
       {"unknown renderer", "renderer = \"vulkan\"\nfullscreen = false\n", windowed,
        "'renderer' must be"},
       {"a table", "[window]\nfullscreen = false\n", Settings{}, "unknown key 'window'"},
+      {"unknown language", "language = \"fr\"\nfullscreen = false\n", windowed,
+       "'language' must be \"de\" or \"en\""},
+      {"language not a string", "language = 1\nfullscreen = false\n", windowed, "'language'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
