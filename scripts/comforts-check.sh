@@ -26,6 +26,15 @@ fail() { echo "comforts-check: $*"; exit 1; }
 
 window() { wait_game_window || fail "no window"; }
 size() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
+# Waits until the window shows more than the blank start: the menu is drawn.
+drawn() {
+  for _ in $(seq 1 150); do
+    import -window "$1" drawn.png 2>/dev/null &&
+      [ "$(convert drawn.png -format '%k' info: 2>/dev/null || echo 0)" -ge 16 ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
 
 # Screenshot key and full-screen toggle.
 "$game" --windowed >game.log 2>&1 &
@@ -74,6 +83,7 @@ done
 "$game" --dump scale2.json >scale2.log 2>&1 &
 pid=$!
 win=$(window)
+drawn "$win" || fail "the menu was not drawn"
 sleep 0.5
 [ "$(size "$win")" = "1600x1200" ] || fail "the saved scale gave $(size "$win")"
 kill -TERM "$pid"; wait "$pid" || fail "scaled game did not end cleanly"
