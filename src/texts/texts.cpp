@@ -97,7 +97,7 @@ constexpr std::array<TextRow, kTextCount> kTexts = {{
     {TextId::StatusLives, "Leben", "Lives"},
     {TextId::StatusLevel, "Level", "Level"},
     {TextId::StatusHostiles, "FP ", "HP "},
-    {TextId::ShieldPrompt, "Bitte Schildtaste >>C<< druecken", "Please press shield key >>C<<"},
+    {TextId::ShieldPrompt, "Bitte Schildtaste >>C<< druecken", "Please press the shield key >>C<<"},
     {TextId::LevelComplete, "L E V E L  {}  K O M P L E T T !", "L E V E L  {}  C O M P L E T E !"},
     {TextId::GameOver, "G A M E   O V E R !", "G A M E   O V E R !"},
     {TextId::ForHighscoreEntry, "fuer Highscoreeintrag !", "to enter your high score!"},
