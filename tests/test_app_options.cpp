@@ -38,12 +38,13 @@ TEST(Options, WindowOptionsStayUnsetUnlessGiven) {
   Options plain;
   ASSERT_FALSE(Parse({}, plain));
   EXPECT_FALSE(plain.fullscreen || plain.scale || plain.integer_scale || plain.vsync ||
-               plain.renderer || plain.music_volume || plain.sound_volume);
+               plain.renderer || plain.music_volume || plain.sound_volume || plain.language);
 
   Options given;
-  ASSERT_FALSE(Parse({"--windowed", "--scale", "2", "--no-integer-scale", "--vsync", "--renderer",
-                      "software", "--music-volume", "0", "--sound-volume", "40"},
-                     given));
+  ASSERT_FALSE(
+      Parse({"--windowed", "--scale", "2", "--no-integer-scale", "--vsync", "--renderer",
+             "software", "--music-volume", "0", "--sound-volume", "40", "--language", "en"},
+            given));
   EXPECT_EQ(given.fullscreen, false);
   EXPECT_EQ(given.scale, 2);
   EXPECT_EQ(given.integer_scale, false);
@@ -51,6 +52,7 @@ TEST(Options, WindowOptionsStayUnsetUnlessGiven) {
   EXPECT_EQ(given.renderer, RendererChoice::Software);
   EXPECT_EQ(given.music_volume, 0);
   EXPECT_EQ(given.sound_volume, 40);
+  EXPECT_EQ(given.language, Language::English);
 }
 
 TEST(Options, HeadlessValuesAreParsed) {
@@ -85,6 +87,7 @@ TEST(Options, ContradictionsAreUsageErrors) {
       {"--headless", "--ticks", "5", "--shot", "12"},
       {"--headless", "--ticks", "5", "--shot", "x:a.png"},
       {"--scale", "9"},
+      {"--language", "fr"},
   };
   for (const auto& args : cases) {
     Options o;

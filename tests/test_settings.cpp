@@ -37,6 +37,7 @@ TEST(Settings, WrittenFileReadsBackTheSame) {
   s.renderer = RendererChoice::Software;
   s.music_volume = 0;
   s.sound_volume = 55;
+  s.language = Language::English;
   std::string error;
   ASSERT_TRUE(WriteSettingsFile(path, s, error)) << error;
   EXPECT_EQ(ReadSettingsFile(path, &missing, problems), s);
@@ -98,6 +99,9 @@ TEST(Settings, DamagedFilesGiveDefaultsForWhatIsWrong) {
       {"many unknown keys", "a = 1\nb = 2\nc = 3\nd = 4\ne = 5\nfullscreen = false\n", windowed,
        "unknown key 'c'; 2 more unknown keys"},
       {"very long key", long_key.c_str(), windowed, "kkk...'"},
+      {"unknown language", "language = \"fr\"\nfullscreen = false\n", windowed,
+       "'language' must be \"de\" or \"en\""},
+      {"language not a string", "language = 1\nfullscreen = false\n", windowed, "'language'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -46,7 +46,7 @@ struct Raw {
   bool headless = false, windowed = false, fullscreen = false, integer_scale = false, vsync = false;
   long ticks = -1, seed = -1;
   int scale = 1, music_volume = 100, sound_volume = 100;
-  std::string time_text, renderer;
+  std::string time_text, renderer, language;
   std::vector<std::string> shots;
 };
 
@@ -94,6 +94,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& o) {
   auto* sound = app.add_option("--sound-volume", raw.sound_volume,
                                "effects loudness in percent, 0 silent, 100 the game's own (saved)")
                     ->check(CLI::Range(0, 100));
+  auto* language = app.add_option("--language", raw.language,
+                                  "the language of the texts: de (German) or en (English) (saved)")
+                       ->check(CLI::IsMember({"de", "en"}));
   app.add_option("--data", o.data_dir, "folder holding grafik/ and musik/");
   app.add_option("--highscores", o.highscores, "the highscore file to read and write");
   app.add_option("--record", o.record_path, "write every input of this session to a script");
@@ -137,6 +140,11 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& o) {
   }
   if (music->count()) o.music_volume = raw.music_volume;
   if (sound->count()) o.sound_volume = raw.sound_volume;
+  if (language->count()) {
+    Language choice = Language::German;
+    ParseLanguageCode(raw.language, choice);
+    o.language = choice;
+  }
   if (raw.ticks >= 0) o.ticks = raw.ticks;
   if (raw.seed >= 0) o.seed = static_cast<uint64_t>(raw.seed);
   if (!raw.time_text.empty()) {

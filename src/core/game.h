@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/language.h"
 #include "core/machine.h"
 #include "core/random.h"
 #include "core/surface.h"
@@ -119,6 +120,7 @@ struct Game {
   std::string DataDir = "data";          // folder holding grafik/ and musik/
   std::string HighscoreFile = "groar.dat";  // in the working directory
   bool KeyboardFocus = false;            // typed characters are accepted
+  Language TextLanguage = Language::German;  // of every text on screen
 
   // ---- Frame tick and modes ----
   int32_t GameMode = kModeStartup;

@@ -127,8 +127,9 @@ std::string WithoutRiskyCharacters(std::string_view text) {
   return out;
 }
 
-constexpr std::array<const char*, 7> kKeys = {
-    "fullscreen", "scale", "integer_scale", "vsync", "renderer", "music_volume", "sound_volume"};
+constexpr std::array<const char*, 8> kKeys = {"fullscreen",   "scale",    "integer_scale",
+                                              "vsync",        "renderer", "music_volume",
+                                              "sound_volume", "language"};
 
 }  // namespace
 
@@ -174,6 +175,10 @@ Settings ParseSettings(std::string_view text, std::string& problems) {
   }
   ReadInt(t, "music_volume", 0, 100, s.music_volume, p);
   ReadInt(t, "sound_volume", 0, 100, s.sound_volume, p);
+  if (const toml::node* n = t.get("language")) {
+    auto v = n->value_exact<std::string>();
+    if (!v || !ParseLanguageCode(*v, s.language)) p.Add("'language' must be \"de\" or \"en\"");
+  }
   for (const auto& [key, value] : t) {
     bool known = false;
     for (const char* k : kKeys) known = known || key.str() == k;
@@ -199,7 +204,9 @@ std::string FormatSettings(const Settings& s) {
       << "renderer = \"" << RendererChoiceName(s.renderer) << "\"\n"
       << "# Loudness in percent of the game's own level (0 is silent).\n"
       << "music_volume = " << s.music_volume << "\n"
-      << "sound_volume = " << s.sound_volume << "\n";
+      << "sound_volume = " << s.sound_volume << "\n"
+      << "# The language of the texts: \"de\" (German) or \"en\" (English).\n"
+      << "language = \"" << LanguageCode(s.language) << "\"\n";
   return out.str();
 }
 

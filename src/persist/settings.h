@@ -1,11 +1,12 @@
 // The player's settings: a small TOML file in the player's own folder that
-// remembers how the game was last shown and how loud it was. Options on the
+// remembers how the game was last shown, how loud it was and its language. Options on the
 // command line win for one run and are saved.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "core/language.h"
 #include "platform/window_options.h"
 
 struct Settings {
@@ -16,6 +17,7 @@ struct Settings {
   RendererChoice renderer = RendererChoice::Auto;
   int music_volume = 100;  // percent of the game's own level, 0..100
   int sound_volume = 100;
+  Language language = Language::German;  // of the texts on screen
   bool operator==(const Settings&) const = default;
 };
 

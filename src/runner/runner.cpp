@@ -35,6 +35,7 @@ RunnerResult RunHeadless(const RunnerOptions& options) {
   g.RecordTexts = true;
   if (!options.data_dir.empty()) g.DataDir = options.data_dir;
   g.HighscoreFile = options.highscore_file;
+  g.TextLanguage = options.language;
 
   std::vector<ScriptEvent> events = options.script.events;
   for (const auto& [tick, file] : options.shots)

@@ -9,10 +9,11 @@
 #include "screens/menu.h"
 #include "screens/screens.h"
 #include "screens/transitions.h"
+#include "texts/texts.h"
 
 namespace {
 
-constexpr std::array<MenuItem, 1> kEndItem = {{{"Ende", 500}}};
+constexpr std::array<MenuItem, 1> kBackItem = {{{TextId::Back, 500}}};
 
 // The best place whose score is strictly lower than Score, 0 when none: an
 // equal score goes below the one already there.
@@ -41,23 +42,23 @@ void InsertScore(Game& g) {
 
 void HighscoreListTick(Game& g) {
   BeginMenu(g, 1);
-  QueueText(g, 400, 340, kAlignCentre, 4, "Highscore");
+  QueueText(g, 400, 340, kAlignCentre, 4, TextOf(g, TextId::HighscoreTitle));
   for (int i = 1; i <= kHighscorePlaces; ++i)
     QueueText(g, 400, 360 + 20 * i, kAlignCentre, 2,
               std::to_string(i) + ". " + g.HighscoreNames[i] + "..." +
                   std::to_string(g.HighscoreScores[i]));
   g.MenuCursor = 1;
   TakeClick(g);
-  DrawMenuItems(g, kEndItem);
+  DrawMenuItems(g, kBackItem);
   if (g.MenuChoice == 1) ShowMainMenu(g);
 }
 
 void HighscoreEntryTick(Game& g) {
   BeginMenu(g, 1);
-  QueueText(g, 400, 340, kAlignCentre, 4, "Highscoreeintrag");
+  QueueText(g, 400, 340, kAlignCentre, 4, TextOf(g, TextId::HighscoreEntryTitle));
   g.MenuCursor = 1;
   TakeClick(g);  // the choice is not acted on here: only Enter typed ends the entry
-  DrawMenuItems(g, kEndItem);
+  DrawMenuItems(g, kBackItem);
   if (!g.HighscoreEntered) InsertScore(g);
   for (int i = 1; i <= kHighscorePlaces; ++i) {
     const int y = 350 + 20 * i;

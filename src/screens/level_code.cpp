@@ -8,6 +8,7 @@
 #include "screens/menu.h"
 #include "screens/screens.h"
 #include "screens/transitions.h"
+#include "texts/texts.h"
 #include "world/collisions.h"
 
 namespace {
@@ -30,14 +31,14 @@ constexpr bool CodesAreValid() {
 }
 static_assert(CodesAreValid(), "level codes must be 1..99999 and all different");
 
-constexpr std::array<MenuItem, 2> kItems = {{{"Spiel starten", 460}, {"Ende", 500}}};
+constexpr std::array<MenuItem, 2> kItems = {{{TextId::StartGame, 460}, {TextId::Back, 500}}};
 
 void TryCode(Game& g) {
   // An empty code is tried as 0. At most five digits reach the buffer, so
   // the number always fits.
   const int level = LevelForCode(g.CodeBuffer.empty() ? 0 : std::stoi(g.CodeBuffer));
   if (level == 0) {
-    AddFloatingText(g, 400, 420, "Falscher Code !");
+    AddFloatingText(g, 400, 420, std::string(TextOf(g, TextId::WrongCode)));
   } else {
     SetNewGameValues(g);
     StartLevel(g, level);
@@ -57,20 +58,17 @@ int LevelForCode(int code) {
 
 void LevelCodeTick(Game& g) {
   BeginMenu(g, kItems.size());  // this screen ignores clicks
-  QueueText(g, 400, 40, kAlignCentre, 4, "Start bei Level X");
-  QueueText(g, 310, 340, kAlignLeft, 3, "Code:");
-  QueueText(g, 400, 160, kAlignCentre, 2,
-            "Bitte den Code f\xFC"
-            "r das gew\xFC"
-            "nschte Level eingeben.");
-  QueueText(g, 400, 180, kAlignCentre, 2,
-            "Dann <Spiel starten> ausw\xE4"
-            "hlen und Enter dr\xFC"
-            "cken.");
-  QueueText(g, 400, 220, kAlignCentre, 2, "Die Levelcodes gibts kostenlos bei");
-  QueueText(g, 400, 240, kAlignCentre, 4, kMakerAddress);
-  // Five spaces carry the digits past the five cells of "Code:".
-  if (!g.CodeBuffer.empty()) QueueText(g, 310, 340, kAlignLeft, 5, "     " + g.CodeBuffer);
+  const std::string_view label = TextOf(g, TextId::CodeLabel);
+  QueueText(g, 400, 40, kAlignCentre, 4, TextOf(g, TextId::StartAtLevel));
+  QueueText(g, 310, 340, kAlignLeft, 3, label);
+  QueueText(g, 400, 160, kAlignCentre, 2, TextOf(g, TextId::CodeEnter));
+  QueueText(g, 400, 180, kAlignCentre, 2, TextOf(g, TextId::CodeThenStart));
+  QueueText(g, 400, 220, kAlignCentre, 2, TextOf(g, TextId::CodeFreeAt));
+  QueueText(g, 400, 240, kAlignCentre, 4, TextOf(g, TextId::MakerAddress));
+  // As many spaces as the label has cells carry the digits past it ("Code:"
+  // takes five).
+  if (!g.CodeBuffer.empty())
+    QueueText(g, 310, 340, kAlignLeft, 5, std::string(label.size(), ' ') + g.CodeBuffer);
   if (g.MenuChoice == 1) TryCode(g);
   DrawMenuItems(g, kItems);
   if (g.MenuChoice == 2) ShowMainMenu(g);

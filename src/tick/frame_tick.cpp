@@ -16,6 +16,7 @@
 #include "render/sheets.h"
 #include "screens/screens.h"
 #include "screens/transitions.h"
+#include "texts/texts.h"
 #include "tick/keyboard.h"
 #include "world/behaviour.h"
 #include "world/ship.h"
@@ -106,8 +107,8 @@ TickResult DXTimer1Timer(Game& g, std::string* error) {
     // screens must run, so the pause ends with it.
     if (g.GameMode != kModePlay) g.Paused = 0;
     if (g.Paused) {
-      QueueText(g, 400, 300, kAlignCentre, 2, "Pause");
-      QueueText(g, 400, 330, kAlignCentre, 1, "zum Weiterspielen <<P>> dr\xFC" "cken ");
+      QueueText(g, 400, 300, kAlignCentre, 2, TextOf(g, TextId::Pause));
+      QueueText(g, 400, 330, kAlignCentre, 1, TextOf(g, TextId::PauseHint));
     } else {
       DispatchMode(g);
       if (g.GameMode == kModePlay) ShipUpdate(g);

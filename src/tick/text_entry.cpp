@@ -8,6 +8,7 @@
 #include "core/game.h"
 #include "persist/highscore_file.h"
 #include "screens/transitions.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void TypeName(Game& g, uint8_t c) {
     g.NameBuffer.clear();
   }
   if (c == kEnter) {
-    if (g.NameBuffer.empty()) g.NameBuffer = "KEINNAME";
+    if (g.NameBuffer.empty()) g.NameBuffer = TextOf(g, TextId::NoName);
     if (g.HighscorePlace >= 1 && g.HighscorePlace <= kHighscorePlaces) {
       g.HighscoreScores[g.HighscorePlace] = g.Score;
       g.HighscoreNames[g.HighscorePlace] = g.NameBuffer;
