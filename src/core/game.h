@@ -151,6 +151,9 @@ struct Game {
   int32_t MenuCursorShown = 1;
   int32_t MenuChoice = 0;
   int32_t MenuKeyDelay = 0;
+  // The player's own keyboard keys where they differ from the defaults, for
+  // the help page: per Key their names (Windows-1252); empty for the defaults.
+  std::array<std::vector<std::string>, kKeyCount> KeyNames{};
 
   // ---- Typed text ----
   std::string CommandBuffer, ArgumentBuffer;

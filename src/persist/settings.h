@@ -1,6 +1,7 @@
 // The player's settings: a small TOML file in the player's own folder that
-// remembers how the game was last shown and how loud it was. Options on the
-// command line win for one run and are saved.
+// remembers how the game was last shown, how loud it was and which keys the
+// player gave the game's keys. Options on the command line win for one run
+// and are saved.
 #pragma once
 
 #include <string>
@@ -16,6 +17,7 @@ struct Settings {
   RendererChoice renderer = RendererChoice::Auto;
   int music_volume = 100;  // percent of the game's own level, 0..100
   int sound_volume = 100;
+  KeyBindings keys = DefaultKeyBindings();  // the [keys] table: the player's own keys
   bool operator==(const Settings&) const = default;
 };
 
