@@ -1,4 +1,5 @@
 // The level-code screen: a new game at the level whose code is typed.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -45,6 +46,18 @@ void TryCode(Game& g) {
   g.MenuChoice = 0;
   g.CodeBuffer.clear();
   g.TypedCount = 0;
+  g.EntryCursor = std::min(g.EntryCursor, 1);  // a cursor in the code stays there, at its start
+}
+
+// The place under the cursor that picks the code digit by digit, once the
+// cursor is in the code: its digit, or "_" on the empty place after the code.
+void DrawCodeCursor(Game& g) {
+  const int length = static_cast<int>(g.CodeBuffer.size());
+  const int place = std::min(g.EntryCursor, std::min(length + 1, 5));
+  if (place < 1) return;
+  const char c = place <= length ? g.CodeBuffer[place - 1] : '_';
+  // The code's digits stand after five spaces, from the sixth cell on.
+  QueueText(g, 310 + (4 + place) * 15, 340, kAlignLeft, 4, std::string(1, c));
 }
 
 }  // namespace
@@ -71,6 +84,7 @@ void LevelCodeTick(Game& g) {
   QueueText(g, 400, 240, kAlignCentre, 4, kMakerAddress);
   // Five spaces carry the digits past the five cells of "Code:".
   if (!g.CodeBuffer.empty()) QueueText(g, 310, 340, kAlignLeft, 5, "     " + g.CodeBuffer);
+  DrawCodeCursor(g);
   if (g.MenuChoice == 1) TryCode(g);
   DrawMenuItems(g, kItems);
   if (g.MenuChoice == 2) ShowMainMenu(g);
