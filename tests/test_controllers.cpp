@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,7 +12,12 @@
 #include "fixture.h"
 #include "levels/level_start.h"
 #include "platform/sdl_controllers.h"
+#include "replay/dump.h"
+#include "run_helpers.h"
+#include "runner/runner.h"
+#include "screens/screens.h"
 #include "screens/transitions.h"
+#include "session/recorded_machines.h"
 #include "tick/text_entry.h"
 
 namespace {
@@ -332,6 +338,73 @@ TEST_F(PadGame, PlaysAndWorksEveryMenu) {
     ShowMainMenu(g);
     Tick(13);
   }
+}
+
+// A controller player, recorded and replayed: the snapshot is recorded once
+// per tick, so the level code picked digit by digit replays to the same game.
+TEST_F(Pads, ARecordedControllerPlayerReplaysAlike) {
+  SDL_Joystick* pad = PlugIn();
+  const auto dir = TempDir("pad-record");
+  const std::string recording = (dir / "pad.txt").string();
+  PadMachine window(pads);
+  Game g;
+  g.DataDir = ZANDROK_TEST_DATA_DIR;
+  g.HighscoreFile = "";
+  g.RecordTexts = true;
+  long tick = 0;
+  {
+    std::string error;
+    RecordingMachine recorder(window, 0.5, 5, recording, error);
+    ASSERT_TRUE(recorder.ok()) << error;
+    g.machine = &recorder;
+    g.rng.Seed(5);
+    auto run = [&](int ticks) {
+      for (int i = 0; i < ticks; ++i, ++tick) {
+        Pump();
+        recorder.BeginTick(tick);
+        window.sound.played.clear();
+        DXTimer1Timer(g);
+        recorder.clock.Advance();
+      }
+    };
+    auto press = [&](SDL_GameControllerButton b) {
+      Button(pad, b, true);
+      run(3);
+      Button(pad, b, false);
+      run(14);  // past the menu's key delay
+    };
+    run(30);
+    press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // "Start bei Level X"
+    press(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_EQ(g.GameMode, kModeLevelCode);
+    press(SDL_CONTROLLER_BUTTON_A);  // into the code
+    int code = 0;
+    while (LevelForCode(++code) != 2) {
+    }
+    for (char digit : std::to_string(code)) {
+      for (int i = 0; i <= digit - '0'; ++i) press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+      press(SDL_CONTROLLER_BUTTON_A);
+    }
+    EXPECT_EQ(g.CodeBuffer, std::to_string(code));
+    press(SDL_CONTROLLER_BUTTON_START);
+    run(20);
+    recorder.Finish(tick);
+  }
+  EXPECT_EQ(g.GameMode, kModePlay);
+  EXPECT_EQ(g.CurrentLevel, 2);
+
+  std::ifstream in(recording);
+  RunnerOptions replay;
+  std::string error;
+  ASSERT_TRUE(ParseScript(in, replay.script, error)) << error;
+  replay.ticks = *ScriptEnd(replay.script);
+  replay.seed = *replay.script.seed;
+  replay.time_of_day = *replay.script.time;
+  replay.data_dir = ZANDROK_TEST_DATA_DIR;
+  replay.highscore_file = "";
+  replay.dump_path = (dir / "replayed.json").string();
+  ASSERT_EQ(RunHeadless(replay).exit_code, 0);
+  EXPECT_EQ(ReadJson(replay.dump_path), DumpGame(g, window));
 }
 
 }  // namespace
