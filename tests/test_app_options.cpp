@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "run_helpers.h"
 #include "session/tick_pacer.h"
 
 namespace {
@@ -97,6 +98,22 @@ TEST(Options, ContradictionsAreUsageErrors) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
 }
+
+#ifndef _WIN32
+// --help names the keys in force: the player's own from the settings file.
+TEST(Options, HelpShowsTheKeysInForce) {
+  const auto home = TempDir("help-keys");
+  const RunOutput plain = RunGame("--help");
+  EXPECT_NE(plain.output.find("fire X, shield C, choose Return/Keypad Enter"), std::string::npos)
+      << plain.output;
+  std::filesystem::create_directories(home / "zandrok");
+  WriteText(home / "zandrok" / "settings.toml", "[keys]\nfire = [\"X\", \"Left Ctrl\"]\n");
+  const RunOutput own =
+      RunCommand("XDG_DATA_HOME=" + home.string() + " " + ZANDROK_EXE + " --help");
+  EXPECT_EQ(own.exit_code, 0);
+  EXPECT_NE(own.output.find("fire X/Left Ctrl, shield C"), std::string::npos) << own.output;
+}
+#endif
 
 // The pacer: a tick every 10 ms, never more than a burst at once, and a
 // stall longer than a burst is dropped rather than caught up.

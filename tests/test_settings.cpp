@@ -225,3 +225,103 @@ TEST(Settings, DamagedFileIsKeptBesideItBeforeTheGameWritesItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The [keys] table: a player's own keys read, written back whole and read
+// back the same; what is wrong costs one line and the default for it.
+TEST(SettingsKeys, OwnKeysAreReadAndWrongOnesGetTheirDefaults) {
+  const KeyBindings defaults = DefaultKeyBindings();
+  enum { kLeft, kRight, kThrust, kBrake, kFire, kShield, kChoose, kLeave };
+  auto with = [&](std::initializer_list<std::pair<int, std::vector<int32_t>>> own) {
+    KeyBindings b = defaults;
+    for (const auto& [action, codes] : own) b.keys[action] = codes;
+    return b;
+  };
+  int32_t ctrl = 0, kp8 = 0;
+  ASSERT_TRUE(KeyFromName("Left Ctrl", ctrl));
+  ASSERT_TRUE(KeyFromName("Keypad 8", kp8));
+  struct Case {
+    const char* name;
+    const char* text;
+    KeyBindings want;
+    std::vector<const char*> problems;  // parts of the one line
+  };
+  const Case cases[] = {
+      {"own fire keys",
+       "[keys]\nfire = [\"X\", \"Left Ctrl\"]\n",
+       with({{kFire, {'x', ctrl}}}),
+       {}},
+      {"any letter case, repeats once",
+       "[keys]\nfire = [\"left ctrl\", \"LEFT CTRL\"]\n",
+       with({{kFire, {ctrl}}}),
+       {}},
+      {"missing ones keep the defaults",
+       "[keys]\nthrust = [\"Keypad 8\", \"w\"]\n",
+       with({{kThrust, {kp8, 'w'}}}),
+       {}},
+      {"swapped",
+       "[keys]\nfire = [\"C\"]\nshield = [\"X\"]\n",
+       with({{kFire, {'c'}}, {kShield, {'x'}}}),
+       {}},
+      {"unknown name",
+       "[keys]\nleft = [\"Q\"]\nfire = [\"Laser\"]\n",
+       with({{kLeft, {'q'}}}),
+       {"'keys.fire' names 'Laser'"}},
+      {"the window's key", "[keys]\nfire = [\"F12\"]\n", defaults, {"'keys.fire' names 'F12'"}},
+      {"not a list", "[keys]\nfire = \"X\"\n", defaults, {"'keys.fire' must be a list"}},
+      {"empty list", "[keys]\nleave = []\n", defaults, {"'keys.leave' must be a list"}},
+      {"numbers", "[keys]\nbrake = [40]\n", defaults, {"'keys.brake' must be a list"}},
+      {"unknown action",
+       "[keys]\njump = [\"Space\"]\nbrake = [\"S\"]\n",
+       with({{kBrake, {'s'}}}),
+       {"unknown key 'keys.jump'"}},
+      {"not a table", "keys = 3\nfullscreen = true\n", defaults, {"'keys' must be a table"}},
+      {"given to a default",
+       "[keys]\nfire = [\"C\"]\n",
+       defaults,
+       {"'C' is given to both 'fire' and 'shield'"}},
+      {"given twice",
+       "[keys]\nleft = [\"A\"]\nfire = [\"Space\"]\nshield = [\"Space\", \"D\"]\n",
+       with({{kLeft, {'a'}}}),
+       {"'Space' is given to both 'fire' and 'shield'"}},
+      {"a default freed up gives way in turn",
+       "[keys]\nfire = [\"Up\"]\nshield = [\"X\"]\n",
+       defaults,
+       {"'Up' is given to both 'thrust' and 'fire'", "'X' is given to both 'fire' and 'shield'"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string problems = "stale";
+    const Settings s = ParseSettings(c.text, problems);
+    EXPECT_EQ(s.keys, c.want) << DescribeKeys(s.keys);
+    EXPECT_TRUE(s.fullscreen);  // the rest of the file stands
+    if (c.problems.empty()) {
+      EXPECT_EQ(problems, "");
+    }
+    for (const char* part : c.problems)
+      EXPECT_NE(problems.find(part), std::string::npos) << problems;
+    EXPECT_EQ(problems.find('\n'), std::string::npos) << problems;
+  }
+}
+
+TEST(SettingsKeys, WrittenWholeAndReadBackTheSame) {
+  Settings s;
+  s.fullscreen = false;
+  ASSERT_TRUE(KeyFromName("Left Ctrl", s.keys.keys[4].emplace_back()));
+  s.keys.keys[0] = {'\\', '"'};  // names that need quoting in the file
+  s.keys.keys[6] = {' '};
+  const std::string text = FormatSettings(s);
+  EXPECT_NE(text.find("[keys]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("fire = [\"X\", \"Left Ctrl\"]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("choose = [\"Space\"]\n"), std::string::npos) << text;
+  // The table comes last: a key after it would belong to it.
+  EXPECT_LT(text.find("sound_volume"), text.find("[keys]"));
+  std::string problems;
+  EXPECT_EQ(ParseSettings(text, problems), s);
+  EXPECT_EQ(problems, "");
+  EXPECT_EQ(ParseSettings(FormatSettings(Settings{}), problems), Settings{});
+  EXPECT_EQ(problems, "");
+}
+
+}  // namespace

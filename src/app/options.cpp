@@ -3,14 +3,28 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "app/locations.h"
 #include "persist/settings.h"
 #include "replay/script.h"
 
 namespace {
 
-constexpr const char* kDescription =
-    "Zandrok, a space shooter. Keys: arrows steer, X fires, C shields, Esc leaves, "
-    "type P to pause; Alt+Enter or F11 toggles full screen, F12 saves a screenshot.";
+// The first paragraph of --help, with the keys in force.
+std::string Description(const KeyBindings& keys) {
+  return "Zandrok, a space shooter. Keys: " + DescribeKeys(keys) +
+         " (settings.toml [keys] remaps them); type P to pause; Alt+Enter or F11 toggles full "
+         "screen, F12 saves a screenshot. A game controller: D-pad or left stick steer, A "
+         "fires, B shields, Start chooses, Back leaves, Y or Guide pauses.";
+}
+
+// The player's own keys from the settings file, else the defaults; what is
+// wrong with the file is told when the game runs.
+KeyBindings KeysInForce() {
+  const UserFiles files = PlayerFiles("");
+  if (files.settings.empty()) return DefaultKeyBindings();
+  std::string problems;
+  return ReadSettingsFile(files.settings, nullptr, problems).keys;
+}
 
 constexpr const char* kFilesHelp =
     "Data: --data DIR, else grafik/ and musik/ in the working directory, else data/ beside "
@@ -72,7 +86,7 @@ std::optional<std::string> Conflict(const Raw& raw, const Options& o) {
 }  // namespace
 
 std::optional<int> ParseOptions(int argc, const char* const* argv, Options& o) {
-  CLI::App app{kDescription};
+  CLI::App app{Description(DefaultKeyBindings())};
   app.footer(kFilesHelp);
   app.set_version_flag("--version", std::string("zandrok ") + ZANDROK_VERSION);
   Raw raw;
@@ -119,6 +133,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& o) {
                "(slower; the results are the same)");
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    app.description(Description(KeysInForce()));
+    return app.exit(e);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);
     return Usage(e.what());

@@ -153,6 +153,9 @@ struct Game {
   int32_t MenuCursorShown = 1;
   int32_t MenuChoice = 0;
   int32_t MenuKeyDelay = 0;
+  // The player's own keyboard keys where they differ from the defaults, for
+  // the help page: per Key their names (Windows-1252); empty for the defaults.
+  std::array<std::vector<std::string>, kKeyCount> KeyNames{};
 
   // ---- Typed text ----
   std::string CommandBuffer, ArgumentBuffer;
@@ -160,6 +163,12 @@ struct Game {
   int32_t KeyIdleTicks = 0;
   std::string NameBuffer, CodeBuffer;
   int32_t TypedCount = 0;
+  // The place (1-based) of the cursor that picks the name's or the code's
+  // letters with held keys; 0 while the code prompt's arrows are its menu's.
+  int32_t EntryCursor = 0;
+  // A character was typed on an entry screen: the held keys pick nothing
+  // there until every one of them is let go (a typed "X" is no "go on").
+  uint8_t EntryTypedHold = 0;
 
   // ---- World ----
   std::array<WorldObject, kSlotCount> WorldObjects{};

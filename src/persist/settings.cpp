@@ -127,9 +127,88 @@ std::string WithoutRiskyCharacters(std::string_view text) {
   return out;
 }
 
-constexpr std::array<const char*, 8> kKeys = {"fullscreen",   "scale",    "integer_scale",
+constexpr std::array<const char*, 9> kKeys = {"fullscreen",   "scale",    "integer_scale",
                                               "vsync",        "renderer", "music_volume",
-                                              "sound_volume", "language"};
+                                              "sound_volume", "language", "keys"};
+
+// One action's list of keyboard keys; false and why when it cannot be used.
+bool ReadKeyList(const toml::node& value, std::vector<int32_t>& codes, std::string& why) {
+  const toml::array* list = value.as_array();
+  if (!list || list->empty()) {
+    why = "must be a list of one or more key names";
+    return false;
+  }
+  for (const toml::node& item : *list) {
+    const auto name = item.value_exact<std::string>();
+    int32_t code = 0;
+    if (!name) {
+      why = "must be a list of one or more key names";
+      return false;
+    }
+    if (!KeyFromName(*name, code)) {
+      why = "names '" + *name + "', which is no key the game can use";
+      return false;
+    }
+    bool repeated = false;
+    for (int32_t known : codes) repeated = repeated || known == code;
+    if (!repeated) codes.push_back(code);
+  }
+  return true;
+}
+
+// The [keys] table: each of the game's keys as a list of keyboard keys by
+// SDL's names. A missing entry keeps the default; a wrong one and a key
+// given to two actions get the default for what is wrong.
+void ReadKeyTable(const toml::table& t, KeyBindings& keys, Problems& p) {
+  const toml::node* n = t.get("keys");
+  if (!n) return;
+  const toml::table* table = n->as_table();
+  if (!table) {
+    p.Add("'keys' must be a table ([keys]) of key lists");
+    return;
+  }
+  for (const auto& [name, value] : *table) {
+    int action = -1;
+    for (int a = 0; a < kKeyActionCount; ++a)
+      if (name.str() == kKeyActions[a].name) action = a;
+    if (action < 0) {
+      p.Add("unknown key 'keys." + std::string(name.str()) + "'");
+      continue;
+    }
+    std::vector<int32_t> codes;
+    std::string why;
+    if (ReadKeyList(value, codes, why))
+      keys.keys[action] = codes;
+    else
+      p.Add("'keys." + std::string(name.str()) + "' " + why);
+  }
+  for (const std::string& clash : ResolveKeyConflicts(keys)) p.Add("keys: " + clash);
+}
+
+// A TOML basic string.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + '"';
+}
+
+void FormatKeyTable(const KeyBindings& keys, std::ostringstream& out) {
+  out << "\n# Your own keys: each of the game's keys as a list of keyboard keys by SDL's\n"
+      << "# key names (\"X\", \"Left Ctrl\", \"Return\", \"Keypad 8\"). Typed text (P for the\n"
+      << "# pause, names, level codes) is not remapped. left and right turn, thrust\n"
+      << "# and brake also move the highlight, shield confirms the prompts, choose\n"
+      << "# chooses on the menus, leave goes back to the main menu.\n"
+      << "[keys]\n";
+  for (int a = 0; a < kKeyActionCount; ++a) {
+    out << kKeyActions[a].name << " = [";
+    for (size_t k = 0; k < keys.keys[a].size(); ++k)
+      out << (k ? ", " : "") << Quoted(KeyName(keys.keys[a][k]));
+    out << "]\n";
+  }
+}
 
 }  // namespace
 
@@ -179,6 +258,7 @@ Settings ParseSettings(std::string_view text, std::string& problems) {
     auto v = n->value_exact<std::string>();
     if (!v || !ParseLanguageCode(*v, s.language)) p.Add("'language' must be \"de\" or \"en\"");
   }
+  ReadKeyTable(t, s.keys, p);
   for (const auto& [key, value] : t) {
     bool known = false;
     for (const char* k : kKeys) known = known || key.str() == k;
@@ -207,6 +287,8 @@ std::string FormatSettings(const Settings& s) {
       << "sound_volume = " << s.sound_volume << "\n"
       << "# The language of the texts: \"de\" (German) or \"en\" (English).\n"
       << "language = \"" << LanguageCode(s.language) << "\"\n";
+  // A table ends the file: every key after it would belong to it.
+  FormatKeyTable(s.keys, out);
   return out.str();
 }
 

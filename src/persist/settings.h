@@ -1,6 +1,7 @@
 // The player's settings: a small TOML file in the player's own folder that
-// remembers how the game was last shown, how loud it was and its language. Options on the
-// command line win for one run and are saved.
+// remembers how the game was last shown, how loud it was, its language and
+// which keys the player gave the game's keys. Options on the command line win
+// for one run and are saved.
 #pragma once
 
 #include <string>
@@ -17,7 +18,8 @@ struct Settings {
   RendererChoice renderer = RendererChoice::Auto;
   int music_volume = 100;  // percent of the game's own level, 0..100
   int sound_volume = 100;
-  Language language = Language::German;  // of the texts on screen
+  Language language = Language::German;     // of the texts on screen
+  KeyBindings keys = DefaultKeyBindings();  // the [keys] table: the player's own keys
   bool operator==(const Settings&) const = default;
 };
 

@@ -1,9 +1,11 @@
 // The help and info pages: fixed texts over the menu background and one item
 // that leads back to the main menu.
 #include <array>
+#include <string>
 
 #include "core/game.h"
 #include "render/font.h"
+#include "screens/key_lines.h"
 #include "screens/menu.h"
 #include "screens/screens.h"
 #include "screens/transitions.h"
@@ -54,16 +56,38 @@ constexpr std::array<PageLine, 13> kInfoLines = {{
 }};
 static_assert(kHelpLines.size() == 16 && kInfoLines.size() == 13);
 
+// The help page's lines that name a key, and that key: a player's own keys
+// show there instead of the defaults.
+struct KeyLine {
+  int y;
+  Key key;
+};
+constexpr std::array<KeyLine, 7> kKeyLines = {{{160, Key::Up},
+                                               {180, Key::Down},
+                                               {200, Key::Left},
+                                               {220, Key::Right},
+                                               {240, Key::C},
+                                               {260, Key::X},
+                                               {280, Key::Escape}}};
+
+std::string HelpLineText(const Game& g, const PageLine& line) {
+  const std::string_view text = TextOf(g, line.text);
+  for (const KeyLine& k : kKeyLines)
+    if (k.y == line.y) return KeyLineWithNames(text, g.KeyNames[static_cast<int>(k.key)]);
+  return std::string(text);
+}
+
 constexpr std::array<MenuItem, 1> kBackItem = {{{TextId::Back, 500}}};
 
 template <size_t N>
-void RunPage(Game& g, TextId title, const std::array<PageLine, N>& lines) {
+void RunPage(Game& g, TextId title, const std::array<PageLine, N>& lines, bool own_keys = false) {
   BeginMenu(g, 1);
   QueueText(g, 400, 40, kAlignCentre, 4, TextOf(g, title));
   g.MenuCursor = 1;
   TakeClick(g);
   for (const PageLine& line : lines)
-    QueueText(g, 400, line.y, kAlignCentre, line.style, TextOf(g, line.text));
+    QueueText(g, 400, line.y, kAlignCentre, line.style,
+              own_keys ? HelpLineText(g, line) : std::string(TextOf(g, line.text)));
   DrawMenuItems(g, kBackItem);
   if (g.MenuChoice == 1) ShowMainMenu(g);
 }
@@ -71,7 +95,7 @@ void RunPage(Game& g, TextId title, const std::array<PageLine, N>& lines) {
 }  // namespace
 
 void HelpTick(Game& g) {
-  RunPage(g, TextId::HelpTitle, kHelpLines);
+  RunPage(g, TextId::HelpTitle, kHelpLines, true);
 }
 void InfoTick(Game& g) {
   RunPage(g, TextId::InfoTitle, kInfoLines);

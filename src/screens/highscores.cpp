@@ -1,6 +1,7 @@
 // The highscore list and the name entry. The entry screen puts the new score
 // into its place in its first tick (with the name "-"); typing the name and
 // confirming it with Enter is the text entry's part.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -38,6 +39,19 @@ void InsertScore(Game& g) {
   g.HighscorePlace = p;
 }
 
+// The place under the cursor that picks the name letter by letter, drawn
+// over the name line in the fill of the typed code: its letter, or where the
+// name is still empty the "-" it shows, or "_" on the empty place after it.
+void DrawNameCursor(Game& g, const std::string& line, int y) {
+  const int length = static_cast<int>(g.NameBuffer.size());
+  const int place = std::min(g.EntryCursor, std::min(length + 1, 10));
+  if (place < 1) return;
+  const char c = place <= length ? g.NameBuffer[place - 1] : length == 0 ? '-' : '_';
+  const int cell = 15;
+  const int first = 400 - (static_cast<int>(line.size()) * cell) / 2 - cell;  // before place 1
+  QueueText(g, first + (place - 1) * cell, y, kAlignLeft, 5, std::string(1, c));
+}
+
 }  // namespace
 
 void HighscoreListTick(Game& g) {
@@ -68,7 +82,9 @@ void HighscoreEntryTick(Game& g) {
       continue;
     }
     const std::string name = g.NameBuffer.empty() ? "-" : g.NameBuffer;
-    QueueText(g, 400, y, kAlignCentre, 4, name + " " + std::to_string(g.Score));
+    const std::string line = name + " " + std::to_string(g.Score);
+    QueueText(g, 400, y, kAlignCentre, 4, line);
     QueueText(g, 400, y, kAlignCentre, 4, "<                 >");
+    DrawNameCursor(g, line, y);
   }
 }

@@ -1,4 +1,5 @@
 // The level-code screen: a new game at the level whose code is typed.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -46,6 +47,18 @@ void TryCode(Game& g) {
   g.MenuChoice = 0;
   g.CodeBuffer.clear();
   g.TypedCount = 0;
+  g.EntryCursor = std::min(g.EntryCursor, 1);  // a cursor in the code stays there, at its start
+}
+
+// The place under the cursor that picks the code digit by digit, once the
+// cursor is in the code: its digit, or "_" on the empty place after the code.
+void DrawCodeCursor(Game& g, int label_cells) {
+  const int length = static_cast<int>(g.CodeBuffer.size());
+  const int place = std::min(g.EntryCursor, std::min(length + 1, 5));
+  if (place < 1) return;
+  const char c = place <= length ? g.CodeBuffer[place - 1] : '_';
+  // The code's digits stand after the label's cells ("Code:" takes five).
+  QueueText(g, 310 + (label_cells - 1 + place) * 15, 340, kAlignLeft, 4, std::string(1, c));
 }
 
 }  // namespace
@@ -69,6 +82,7 @@ void LevelCodeTick(Game& g) {
   // takes five).
   if (!g.CodeBuffer.empty())
     QueueText(g, 310, 340, kAlignLeft, 5, std::string(label.size(), ' ') + g.CodeBuffer);
+  DrawCodeCursor(g, static_cast<int>(label.size()));
   if (g.MenuChoice == 1) TryCode(g);
   DrawMenuItems(g, kItems);
   if (g.MenuChoice == 2) ShowMainMenu(g);
