@@ -1,15 +1,20 @@
-// Drawing costs: the floor of a frame, the main menu tick, and a crowded frame
-// with every slot live and a full glyph queue. Compare the crowded frame with
-// the floor: it says how much the object and glyph passes add.
+// Drawing costs: the floor of a frame, the main menu tick, a crowded frame
+// with every slot live and a full glyph queue, and a typical frame of a busy
+// level. Compare the others with the floor: it says how much the object and
+// glyph passes add.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "core/game.h"
 #include "platform/headless_machine.h"
 #include "render/draw_world.h"
 #include "render/font.h"
 #include "render/sheets.h"
+#include "replay/script.h"
+#include "replay/script_player.h"
 #include "tick/frame_tick.h"
 #include "world/world_objects.h"
 
@@ -74,7 +79,6 @@ void BM_CrowdedFrame(benchmark::State& state) {
   g.WorldObjects[1].DrawLayer = 1;
   RectanglePass(g);
   for (auto _ : state) {
-    FillSurface(*g.BackBuffer, 0);
     ClearGlyphQueue(g);
     for (int i = 0; i < 100; ++i)
       QueueText(g, 400, (i * 6) % 590, kAlignCentre, 1 + i % 5, "Punkte 12345 Leben 3 Level 25 ");
@@ -85,5 +89,47 @@ void BM_CrowdedFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CrowdedFrame);
+
+// A frame of a busy level as players see it: bench/busy-level.txt replayed
+// to the middle of its busiest stretch (level 21 at full power, about sixty
+// objects, some of them fading), then that frame drawn again and again as the
+// tick draws it.
+void BM_LevelFrame(benchmark::State& state) {
+  constexpr long kFrameTick = 1500;
+  std::ifstream in(ZANDROK_BENCH_DIR "/busy-level.txt");
+  Script script;
+  std::string error;
+  if (!ParseScript(in, script, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  HeadlessMachine machine(script.time.value_or(0.5));
+  auto game = std::make_unique<Game>();
+  Game& g = *game;
+  g.machine = &machine;
+  g.rng.Seed(script.seed.value_or(1));
+  g.DataDir = ZANDROK_TEST_DATA_DIR;
+  g.HighscoreFile = "/nonexistent-dir/groar.dat";
+  ScriptPlayer player(script.events);
+  for (long tick = 0; tick <= kFrameTick; ++tick) {
+    player.Before(tick, g, machine.held);
+    DXTimer1Timer(g);
+    machine.AdvanceTick();
+  }
+  if (g.GameMode != kModePlay) {
+    state.SkipWithError("the replay is not in play at the measured tick");
+    return;
+  }
+  int objects = 0;
+  for (int slot = 1; slot <= kLastSlot; ++slot) objects += g.WorldObjects[slot].HitPoints > 0;
+  for (auto _ : state) {
+    DrawWorldObjects(g);
+    DrawGlyphQueue(g);
+    DrawGauges(g);
+    benchmark::ClobberMemory();
+  }
+  state.counters["objects"] = objects;
+}
+BENCHMARK(BM_LevelFrame);
 
 }  // namespace

@@ -149,7 +149,8 @@ add_compile_options(-msimd128)
 # for every file (INLINING_LIMIT), which a later -O3 does not undo: without
 # inlining the copies' loops call their helpers and are never vectorised.
 file(GLOB ZANDROK_WEB_FAST_SOURCES ${CMAKE_SOURCE_DIR}/src/render/*.cpp)
-list(APPEND ZANDROK_WEB_FAST_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/surface.cpp)
+list(APPEND ZANDROK_WEB_FAST_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/surface.cpp
+     ${CMAKE_SOURCE_DIR}/src/platform/surface_copy.cpp)
 set_source_files_properties(${ZANDROK_WEB_FAST_SOURCES} PROPERTIES COMPILE_OPTIONS
                             "-O3;-sINLINING_LIMIT=0")
 
@@ -196,7 +197,8 @@ function(zandrok_web_targets)
   target_include_directories(zandrok_bench_timing BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/bench/timing)
   target_link_libraries(zandrok_bench_timing PRIVATE zandrok_core)
   target_compile_definitions(zandrok_bench_timing PRIVATE
-                             ZANDROK_TEST_DATA_DIR="${ZANDROK_HOST_BUILD}/data")
+                             ZANDROK_TEST_DATA_DIR="${ZANDROK_HOST_BUILD}/data"
+                             ZANDROK_BENCH_DIR="${CMAKE_SOURCE_DIR}/bench")
   zandrok_target_options(zandrok_bench_timing)
   zandrok_web_node(zandrok_bench_timing)
 endfunction()

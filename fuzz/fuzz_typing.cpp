@@ -6,15 +6,31 @@
 //
 // Input: byte 0 picks the mode (and the level for play and statistics),
 // byte 1 the keys held throughout (one bit per key), byte 2 how many
-// characters arrive between two ticks (1..4); the rest is typed.
+// characters arrive between two ticks (1..8) and how many ticks run after
+// the last one (0, 1, 3, or 13: past a screen's key delay, so that the held
+// keys act); the rest is typed.
+//
+// One input costs little, so that thousands run in a few seconds: at most
+// kMaxTyped characters (no command, name or code is longer) and at most
+// kMaxTicks ticks after start-up, and the game's big blocks (the game
+// itself, its back buffer) are reused from one input to the next instead of
+// being mapped afresh.
+#include <SDL.h>
+#include <malloc.h>
+#include <sanitizer/asan_interface.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <memory>
+#include <new>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/game.h"
 #include "levels/level_start.h"
@@ -30,7 +46,56 @@ namespace {
 constexpr int kModes[] = {kModeStartup,        kModePlay,       kModeMainMenu,
                           kModeHelp,           kModeInfo,       kModeHighscores,
                           kModeHighscoreEntry, kModeStatistics, kModeLevelCode};
-constexpr size_t kMaxTyped = 400;  // bounds the ticks of one run
+constexpr size_t kMaxTyped = 32;
+constexpr int kMaxTicks = 16;
+
+// SDL's allocations, with blocks of 64 KiB and more (the back buffer of every
+// game) kept for the next game of the same size: a fresh mapping of them
+// costs more than all the ticks of an input. A kept block is poisoned, so a
+// use after it was freed is still caught.
+// (Never destroyed: SDL frees the cached sheets after static destruction.)
+constexpr size_t kBigBlock = 64 * 1024;
+auto& big_in_use = *new std::unordered_map<void*, size_t>;
+auto& big_kept = *new std::vector<std::pair<size_t, void*>>;
+
+void* Allocate(size_t size) {
+  if (size < kBigBlock) return std::malloc(size);
+  for (auto it = big_kept.begin(); it != big_kept.end(); ++it) {
+    if (it->first != size) continue;
+    void* p = it->second;
+    big_kept.erase(it);
+    ASAN_UNPOISON_MEMORY_REGION(p, size);
+    big_in_use[p] = size;
+    return p;
+  }
+  void* p = std::malloc(size);
+  if (p) big_in_use[p] = size;
+  return p;
+}
+
+void Release(void* p) {
+  const auto it = big_in_use.find(p);
+  if (it == big_in_use.end()) return std::free(p);
+  ASAN_POISON_MEMORY_REGION(p, it->second);
+  big_kept.emplace_back(it->second, p);
+  big_in_use.erase(it);
+}
+
+void* AllocateZeroed(size_t count, size_t size) {
+  void* p = Allocate(count * size);
+  if (p) std::memset(p, 0, count * size);
+  return p;
+}
+
+void* Reallocate(void* p, size_t size) {
+  const auto it = big_in_use.find(p);
+  if (it == big_in_use.end() && size < kBigBlock) return std::realloc(p, size);
+  const size_t old = it != big_in_use.end() ? it->second : p ? malloc_usable_size(p) : 0;
+  void* q = Allocate(size);
+  if (q && p) std::memcpy(q, p, std::min(old, size));
+  if (q) Release(p);
+  return q;
+}
 
 Assets& SheetCache() {
   static Assets cache;
@@ -103,7 +168,15 @@ void EnterMode(Game& g, int mode, int level) {
 
 }  // namespace
 
+namespace {
+
+// The one place every input's game lives in, built anew for each input.
+alignas(Game) unsigned char game_storage[sizeof(Game)];
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SDL_SetMemoryFunctions(Allocate, AllocateZeroed, Reallocate, Release);
   Game loader;
   const char* dir = std::getenv("ZANDROK_DATA");
   loader.DataDir = dir ? dir : ZANDROK_TEST_DATA_DIR;
@@ -120,13 +193,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   const int mode = kModes[data[0] % 9];
   const int level = data[0] / 9 % 25 + 1;
-  const size_t per_tick = 1 + data[2] % 4;
+  const size_t per_tick = 1 + data[2] % 8;
+  constexpr int kTicksAfter[] = {0, 1, 3, 13};
+  const int after = kTicksAfter[data[2] / 8 % 4];
   const uint8_t* typed = data + 3;
-  size_t count = size - 3 < kMaxTyped ? size - 3 : kMaxTyped;
+  const size_t count = std::min(size - 3, kMaxTyped);
 
   HeadlessMachine machine;
-  auto game = std::make_unique<Game>();
-  Game& g = *game;
+  Game& g = *new (game_storage) Game();
   g.machine = &machine;
   g.rng.Seed(1);
   g.HighscoreFile = HighscorePath();
@@ -143,7 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   StartUpWithCachedSheets(g);
   EnterMode(g, mode, level);  // checked after the first tick, whose world update sizes the objects
-  while (i < count) {
+  const int ticks = std::min<int>(kMaxTicks, (count - i + per_tick - 1) / per_tick + after);
+  for (int tick = 0; tick < ticks; ++tick) {
     for (size_t n = 0; n < per_tick && i < count; ++n) DXDraw1KeyPress(g, typed[i++]);
     machine.sound.played.clear();
     if (DXTimer1Timer(g) != TickResult::Running) {
@@ -155,5 +230,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(g, "after a tick");
   }
   SheetCache() = std::move(g.assets);
+  g.~Game();
   return 0;
 }

@@ -26,6 +26,15 @@ fail() { echo "comforts-check: $*"; exit 1; }
 
 window() { wait_game_window || fail "no window"; }
 size() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
+# Waits until the window shows more than the blank start: the menu is drawn.
+drawn() {
+  for _ in $(seq 1 150); do
+    import -window "$1" drawn.png 2>/dev/null &&
+      [ "$(convert drawn.png -format '%k' info: 2>/dev/null || echo 0)" -ge 16 ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
 
 # Screenshot key and full-screen toggle.
 "$game" --windowed >game.log 2>&1 &
@@ -62,21 +71,24 @@ kill -TERM "$pid"; wait "$pid" || fail "game did not end cleanly"
 grep -q '^fullscreen = false$' "$files/settings.toml" || fail "the switch back was not saved"
 
 # A window twice the size; the options are saved and the next start keeps them.
-"$game" --windowed --scale 2 --integer-scale --music-volume 40 >scale.log 2>&1 &
+"$game" --windowed --scale 2 --integer-scale --music-volume 40 --language en >scale.log 2>&1 &
 pid=$!
 win=$(window)
 sleep 0.5
 [ "$(size "$win")" = "1600x1200" ] || fail "--scale 2 gave $(size "$win")"
 kill -TERM "$pid"; wait "$pid" || fail "scaled game did not end cleanly"
-for line in 'scale = 2' 'integer_scale = true' 'music_volume = 40'; do
+for line in 'scale = 2' 'integer_scale = true' 'music_volume = 40' 'language = "en"'; do
   grep -q "^$line\$" "$files/settings.toml" || fail "'$line' was not saved"
 done
-"$game" >scale2.log 2>&1 &
+"$game" --dump scale2.json >scale2.log 2>&1 &
 pid=$!
 win=$(window)
+drawn "$win" || fail "the menu was not drawn"
 sleep 0.5
 [ "$(size "$win")" = "1600x1200" ] || fail "the saved scale gave $(size "$win")"
 kill -TERM "$pid"; wait "$pid" || fail "scaled game did not end cleanly"
+jq -e '[.texts[].text] | index("Main menu")' scale2.json >/dev/null ||
+  fail "the saved language did not show: $(jq -c '[.texts[].text]' scale2.json)"
 # A damaged settings file: one line naming what is wrong, and play goes on.
 printf 'scale = 99\nfullscreen = false\nwobble = 1\n' >"$files/settings.toml"
 "$game" >damaged.log 2>&1 &

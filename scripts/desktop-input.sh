@@ -2,7 +2,8 @@
 # Input as a player means it, in a real window under a window manager: the
 # full-screen chord (Alt+Enter, held or repeated) and mouse buttons other than
 # a left click choose nothing on the main menu or the level-code prompt; a
-# left click on the picture does choose.
+# left click on the picture does choose; and Enter tapped on the main menu
+# (pressed and released within a tick or two) starts a game every time.
 set -euo pipefail
 game=${1:?usage: desktop-input.sh path/to/zandrok}
 if [ "${2:-}" != "--inside-x" ]; then
@@ -95,4 +96,17 @@ centre
 xdotool click 1; sleep 0.5
 finish click
 [ "$mode" = 1 ] || fail "a left click on the main menu did not start a game (mode $mode)"
+# A tap: xdotool's own key press and release, about 12 ms apart, often both
+# between two ticks. The game sees it held for one tick, every time.
+taps=0
+for try in $(seq 1 10); do
+  start tap
+  xdotool key Return
+  sleep 0.5
+  finish tap
+  [ "$mode" = 1 ] || fail "Enter tapped on the main menu did not start a game (try $try of 10, mode $mode)"
+  held=$(awk '$2 == "down" && $3 == "ENTER" {d = $1} $2 == "up" && $3 == "ENTER" {print $1 - d; exit}' tap.rec)
+  [ "$held" = 1 ] && taps=$((taps + 1))
+done
+echo "desktop-input: a tapped Enter started a game 10 of 10 times ($taps seen for one tick only)"
 echo "desktop-input: ok"

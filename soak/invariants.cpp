@@ -42,21 +42,23 @@ bool KnownCategory(int c) {
 
 std::string SlotProblem(const Game& g, int slot) {
   const WorldObject& o = g.WorldObjects[slot];
-  const std::string at = "slot " + std::to_string(slot) + ": ";
-  if (!KnownCategory(o.Category)) return at + "category " + std::to_string(o.Category);
-  if (o.DrawLayer < 1 || o.DrawLayer > 350) return at + "layer " + std::to_string(o.DrawLayer);
+  // Named only when something is wrong: this runs for every live slot after
+  // every tick.
+  const auto at = [slot] { return "slot " + std::to_string(slot) + ": "; };
+  if (!KnownCategory(o.Category)) return at() + "category " + std::to_string(o.Category);
+  if (o.DrawLayer < 1 || o.DrawLayer > 350) return at() + "layer " + std::to_string(o.DrawLayer);
   for (double v : {o.PosX, o.PosY, o.VelX, o.VelY, o.Heading, o.Thrust})
-    if (!std::isfinite(v)) return at + "a position, velocity or heading is not a number";
+    if (!std::isfinite(v)) return at() + "a position, velocity or heading is not a number";
   // Rectangles come from the pass at the end of the world update, which a
   // paused tick skips (a level restarted during a pause waits for it).
   if (!g.assets.loaded || g.Paused) return {};
   const Surface* sheet = g.assets.SheetTable[o.Category][o.Family];
-  if (!sheet) return at + "no sheet for family " + std::to_string(o.Family);
+  if (!sheet) return at() + "no sheet for family " + std::to_string(o.Family);
   // A pickup is born at frame 0 and steps to 1 on its first even tick.
   if (o.Category == kCatPickup && o.Frame == 0) return {};
   if (o.SrcLeft < 0 || o.SrcTop < 0 || o.SrcRight > SurfaceWidth(*sheet) ||
       o.SrcBottom > SurfaceHeight(*sheet) || o.SrcRight <= o.SrcLeft || o.SrcBottom <= o.SrcTop)
-    return at + "rectangle " + std::to_string(o.SrcLeft) + "," + std::to_string(o.SrcTop) + "-" +
+    return at() + "rectangle " + std::to_string(o.SrcLeft) + "," + std::to_string(o.SrcTop) + "-" +
            std::to_string(o.SrcRight) + "," + std::to_string(o.SrcBottom) + " outside its sheet" +
            " (category " + std::to_string(o.Category) + ", kind " + std::to_string(o.Kind) +
            ", frame " + std::to_string(o.Frame) + ", pose " + std::to_string(o.Pose) + ")";

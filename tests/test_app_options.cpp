@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "run_helpers.h"
 #include "session/tick_pacer.h"
 
 namespace {
@@ -38,12 +39,13 @@ TEST(Options, WindowOptionsStayUnsetUnlessGiven) {
   Options plain;
   ASSERT_FALSE(Parse({}, plain));
   EXPECT_FALSE(plain.fullscreen || plain.scale || plain.integer_scale || plain.vsync ||
-               plain.renderer || plain.music_volume || plain.sound_volume);
+               plain.renderer || plain.music_volume || plain.sound_volume || plain.language);
 
   Options given;
-  ASSERT_FALSE(Parse({"--windowed", "--scale", "2", "--no-integer-scale", "--vsync", "--renderer",
-                      "software", "--music-volume", "0", "--sound-volume", "40"},
-                     given));
+  ASSERT_FALSE(
+      Parse({"--windowed", "--scale", "2", "--no-integer-scale", "--vsync", "--renderer",
+             "software", "--music-volume", "0", "--sound-volume", "40", "--language", "en"},
+            given));
   EXPECT_EQ(given.fullscreen, false);
   EXPECT_EQ(given.scale, 2);
   EXPECT_EQ(given.integer_scale, false);
@@ -51,6 +53,7 @@ TEST(Options, WindowOptionsStayUnsetUnlessGiven) {
   EXPECT_EQ(given.renderer, RendererChoice::Software);
   EXPECT_EQ(given.music_volume, 0);
   EXPECT_EQ(given.sound_volume, 40);
+  EXPECT_EQ(given.language, Language::English);
 }
 
 TEST(Options, HeadlessValuesAreParsed) {
@@ -85,6 +88,7 @@ TEST(Options, ContradictionsAreUsageErrors) {
       {"--headless", "--ticks", "5", "--shot", "12"},
       {"--headless", "--ticks", "5", "--shot", "x:a.png"},
       {"--scale", "9"},
+      {"--language", "fr"},
   };
   for (const auto& args : cases) {
     Options o;
@@ -94,6 +98,22 @@ TEST(Options, ContradictionsAreUsageErrors) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
 }
+
+#ifndef _WIN32
+// --help names the keys in force: the player's own from the settings file.
+TEST(Options, HelpShowsTheKeysInForce) {
+  const auto home = TempDir("help-keys");
+  const RunOutput plain = RunGame("--help");
+  EXPECT_NE(plain.output.find("fire X, shield C, choose Return/Keypad Enter"), std::string::npos)
+      << plain.output;
+  std::filesystem::create_directories(home / "zandrok");
+  WriteText(home / "zandrok" / "settings.toml", "[keys]\nfire = [\"X\", \"Left Ctrl\"]\n");
+  const RunOutput own =
+      RunCommand("XDG_DATA_HOME=" + home.string() + " " + ZANDROK_EXE + " --help");
+  EXPECT_EQ(own.exit_code, 0);
+  EXPECT_NE(own.output.find("fire X/Left Ctrl, shield C"), std::string::npos) << own.output;
+}
+#endif
 
 // The pacer: a tick every 10 ms, never more than a burst at once, and a
 // stall longer than a burst is dropped rather than caught up.

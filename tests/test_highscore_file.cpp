@@ -1,6 +1,7 @@
 // The highscore file "groar.dat": its byte layout, and that no state of the
 // file can stop the game or lose the table already on disk.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -11,8 +12,10 @@
 #include <vector>
 
 #include "fixture.h"
+#include "flow_helpers.h"
 #include "persist/highscore_file.h"
 #include "run_helpers.h"
+#include "screens/transitions.h"
 
 namespace {
 
@@ -182,6 +185,102 @@ TEST(HighscoreFile, StartUpWithABrokenFileStillReachesTheMenu) {
   t.StartUp();
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(t.g.GameMode, kModeMainMenu);
+}
+
+// A table that cannot be read whole is the player's too: its bytes are kept
+// as groar.dat.bad (the latest damaged one) before the next entry replaces
+// it, and where no copy can be made the file is not replaced. A .bad from an
+// earlier damage stays until a newer one takes its place.
+TEST(HighscoreFile, DamagedTableIsKeptBesideItBeforeTheNextEntry) {
+  const auto scratch = TempDir("hs-bad-ref");
+  TestGame writer;
+  SetTable(writer.g, {900, 800, 700, 600, 500}, {"P", "Q", "R", "S", "T"});
+  ASSERT_TRUE(WriteHighscores(writer.g, (scratch / "whole.dat").string()));
+  const std::vector<unsigned char> whole = ReadBytes(scratch / "whole.dat");
+  const std::vector<unsigned char> cut(whole.begin(), whole.begin() + 58);  // place 1 whole
+  const std::vector<unsigned char> old = {'o', 'l', 'd'};
+  using Bytes = std::vector<unsigned char>;
+
+  struct Case {
+    const char* name;
+    const Bytes* bad_before;  // groar.dat.bad before the start
+    const Bytes* at_start;
+    const Bytes* before_entry;  // written while playing (nullptr: unchanged)
+    enum { kCopyPossible, kCopyBlocked, kFolderReadOnly } copy;
+    const char* line_part;  // a part of the start-up's one line; "" for none
+    bool replaced;          // the entry replaced the file
+    const Bytes* bad_after;
+  };
+  const Case cases[] = {
+      {"whole", nullptr, &whole, nullptr, Case::kCopyPossible, "", true, nullptr},
+      {"short", nullptr, &cut, nullptr, Case::kCopyPossible, "kept as", true, &cut},
+      {"short after start-up", nullptr, &whole, &cut, Case::kCopyPossible, "", true, &cut},
+      {"newer damage replaces the copy", &old, &cut, nullptr, Case::kCopyPossible, "kept as", true,
+       &cut},
+      {"fixed by the player: the old copy stays", &old, &whole, nullptr, Case::kCopyPossible, "",
+       true, &old},
+      {"no copy possible", nullptr, &cut, nullptr, Case::kCopyBlocked, "cannot be kept", false,
+       nullptr},
+      {"read-only folder", nullptr, &cut, nullptr, Case::kFolderReadOnly, "cannot be kept", false,
+       nullptr},
+  };
+  std::unique_ptr<Assets> sheets;  // loaded by the first game, handed on to the next
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.copy == Case::kFolderReadOnly && geteuid() == 0) {
+      std::printf("skipped '%s': as root a folder without write permission can be written\n",
+                  c.name);
+      continue;
+    }
+    const fs::path dir = TempDir("hs-bad");
+    const fs::path file = dir / "groar.dat";
+    const fs::path bad = dir / "groar.dat.bad";
+    if (c.bad_before) WriteBytes(bad, *c.bad_before);
+    WriteBytes(file, *c.at_start);
+    // As root no permission stops a write, so the copy's own temporary name is taken.
+    if (c.copy == Case::kCopyBlocked) fs::create_directories(dir / "groar.dat.bad.tmp/x");
+    if (c.copy == Case::kFolderReadOnly)
+      fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+
+    TestGame t;
+    t.g.HighscoreFile = file.string();
+    t.g.PreloadedAssets = std::move(sheets);
+    testing::internal::CaptureStderr();
+    t.StartUp();
+    const std::string line = testing::internal::GetCapturedStderr();
+    if (*c.line_part == '\0') {
+      EXPECT_EQ(line, "");
+    } else {
+      EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+      EXPECT_NE(line.find(c.line_part), std::string::npos) << line;
+      EXPECT_NE(line.find(bad.string()), std::string::npos) << line;
+    }
+    if (c.before_entry) WriteBytes(file, *c.before_entry);
+    t.g.Score = 99999;
+    testing::internal::CaptureStderr();
+    ShowHighscoreEntry(t.g);
+    t.Tick();  // the score takes place 1
+    Type(t.g, "neu\r");
+    const std::string later = testing::internal::GetCapturedStderr();
+    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_EQ(t.g.GameMode, kModeMainMenu);
+    if (c.replaced) {
+      TestGame back;
+      ASSERT_TRUE(ReadHighscores(back.g, file.string()));
+      EXPECT_EQ(back.g.HighscoreNames[1], "NEU");
+      // The place read from the damaged table moved down with it.
+      EXPECT_EQ(back.g.HighscoreNames[2], "P");
+      EXPECT_EQ(back.g.HighscoreScores[2], 900);
+    } else {
+      EXPECT_EQ(ReadBytes(file), c.before_entry ? *c.before_entry : *c.at_start);
+      EXPECT_NE(later.find("not replaced"), std::string::npos) << later;
+    }
+    if (c.bad_after)
+      EXPECT_EQ(ReadBytes(bad), *c.bad_after);
+    else
+      EXPECT_FALSE(fs::exists(bad));
+    sheets = std::make_unique<Assets>(std::move(t.g.assets));
+  }
 }
 
 }  // namespace

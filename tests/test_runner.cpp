@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "core/game.h"
 #include "replay/script.h"
 #include "run_helpers.h"
 
@@ -105,6 +106,7 @@ TEST(Runner, BadInputGivesOneLineAndExitTwo) {
       "--headless --ticks 5 --script " + (dir / "bad.txt").string(),
       "--headless --ticks 5 --time 99:00:00",
       "--headless --ticks 5 --shot nonsense",
+      "--headless --ticks 5 --language fr",
       "--headless --ticks -3",
       "--headless",
       "--bogus",
@@ -115,6 +117,37 @@ TEST(Runner, BadInputGivesOneLineAndExitTwo) {
     EXPECT_EQ(r.exit_code, 2) << args << "\n" << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << "\n" << r.output;
   }
+}
+
+// The language changes the words on screen and nothing else: the same road
+// in English ends in the same state, and German is what the runner shows
+// unless told otherwise.
+TEST(Runner, LanguageChangesTheTextsAndNothingElse) {
+  const auto dir = TempDir("runnerlanguage");
+  WriteText(dir / "s.txt", "seed 9\n30 down ENTER\n32 up ENTER\n90 down C\n95 up C\n100 down X\n");
+  auto run = [&](const std::string& name, const std::string& language) {
+    const auto r = RunGame("--headless --ticks 400 --script " + (dir / "s.txt").string() +
+                           " --dump " + (dir / name).string() + language);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    return ReadJson(dir / name);
+  };
+  const auto plain = run("plain.json", "");
+  auto de = run("de.json", " --language de");
+  auto en = run("en.json", " --language en");
+  EXPECT_EQ(ReadFile(dir / "plain.json"), ReadFile(dir / "de.json"));
+  ASSERT_EQ(en["GameMode"], kModePlay);
+  auto shows = [](const nlohmann::json& d, const std::string& text) {
+    for (const auto& t : d["texts"])
+      if (t["text"] == text) return true;
+    return false;
+  };
+  EXPECT_TRUE(shows(de, "Punkte"));
+  EXPECT_TRUE(shows(en, "Score"));
+  for (auto* d : {&de, &en}) {
+    d->erase("texts");
+    d->erase("GlyphCount");  // the words have other lengths
+  }
+  EXPECT_EQ(de, en);
 }
 
 TEST(Window, NoDisplayIsOneClearLineAndExitOne) {

@@ -8,6 +8,7 @@
 
 #include "audio/sound.h"
 #include "flow_helpers.h"
+#include "screens/key_lines.h"
 #include "screens/screens.h"
 #include "screens/transitions.h"
 
@@ -148,6 +149,41 @@ TEST(HelpPage, KeyLinesLineUpOnTheirEqualsSign) {
                         "Solange die Schildtaste gedr\xFC"
                         "ckt wird, kann das",
                         400, 320, kAlignCentre, 2));
+}
+
+// A player's own keys stand in the key lines, as the large font can draw
+// them, the "=" in its column while the names leave room; the default keys
+// keep their lines.
+TEST(HelpPage, ShowsThePlayersOwnKeys) {
+  Menu m;
+  m.g.KeyNames[static_cast<int>(Key::X)] = {"X", "Left Ctrl"};
+  m.g.KeyNames[static_cast<int>(Key::Down)] = {"Keypad 2", "S"};
+  m.g.KeyNames[static_cast<int>(Key::C)] = {"#"};
+  m.g.KeyNames[static_cast<int>(Key::Right)] = {"AudioFastForward", "Keypad MemSubtract"};
+  ShowHelp(m.g);
+  m.Tick();
+  const char* const lines[] = {
+      "Taste <<Nach oben>>   = Beschleunigen                ",
+      "<<Keypad 2>>/<<S>>    = Bremsen/Negativ Beschleunigen",
+      "Taste <<Nach links>>  = Nach links drehen            ",
+      "<<AudioFastForward>>  = Nach rechts drehen           ",
+      "Taste <<Raute>>       = Schildtaste                  ",
+      "Taste <<X>>/<<Left Ctrl>> = Schiessen                ",
+      "Taste <<Esc>>         = Spiel verlassen              ",
+      "Taste <<P>>           = Pause an/aus                 ",
+  };
+  for (int i = 0; i < 8; ++i)
+    EXPECT_TRUE(HasTextAt(m.g, lines[i], 400, 160 + 20 * i, kAlignCentre, 2)) << lines[i];
+  // Where not even one name fits, as much of it as does.
+  EXPECT_EQ(KeyLineWithNames("Taste <<Nach unten>>  = Bremsen/Negativ Beschleunigen",
+                             {"Keypad MemSubtract"}),
+            "<<Keypad MemSubtrac>> = Bremsen/Negativ Beschleunigen");
+
+  EXPECT_EQ(DrawableKeyName("Left Ctrl"), "Left Ctrl");
+  EXPECT_EQ(DrawableKeyName("\xDF"), "Eszett");
+  EXPECT_EQ(DrawableKeyName("Keypad {"), "Keypad ?");
+  EXPECT_EQ(KeyLineWithNames("Taste <<X>>           = Schiessen", {}),
+            "Taste <<X>>           = Schiessen");
 }
 
 TEST(HelpAndInfo, EndStaysHighlightedAndSilent) {

@@ -1,13 +1,24 @@
 // The settings file: what a player may write there, what a damaged file
 // gives, and that a written file reads back as it was.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "persist/settings.h"
 #include "run_helpers.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST(Settings, WrittenFileReadsBackTheSame) {
   const auto dir = TempDir("settings-roundtrip");
@@ -26,6 +37,7 @@ TEST(Settings, WrittenFileReadsBackTheSame) {
   s.renderer = RendererChoice::Software;
   s.music_volume = 0;
   s.sound_volume = 55;
+  s.language = Language::English;
   std::string error;
   ASSERT_TRUE(WriteSettingsFile(path, s, error)) << error;
   EXPECT_EQ(ReadSettingsFile(path, &missing, problems), s);
@@ -47,6 +59,7 @@ TEST(Settings, DamagedFilesGiveDefaultsForWhatIsWrong) {
   windowed.fullscreen = false;
   Settings windowed_loud = windowed;
   windowed_loud.music_volume = 30;
+  const std::string long_key = "fullscreen = false\n" + std::string(300, 'k') + " = 1\n";
   const Case cases[] = {
       {"empty", "", Settings{}, ""},
       {"comments only", "# nothing\n", Settings{}, ""},
@@ -64,6 +77,31 @@ TEST(Settings, DamagedFilesGiveDefaultsForWhatIsWrong) {
       {"unknown renderer", "renderer = \"vulkan\"\nfullscreen = false\n", windowed,
        "'renderer' must be"},
       {"a table", "[window]\nfullscreen = false\n", Settings{}, "unknown key 'window'"},
+      // Text on which the TOML library itself stumbled (an assertion, a
+      // classifier of letters with undefined behaviour).
+      {"table header without a key", "fullscreen = false\n[\x01", Settings{}, "unreadable"},
+      {"date with a T but no time", "a = 2023-01-01T:\n", Settings{}, "unreadable"},
+      {"umlaut in a bare key",
+       "gr\xC3\xB6\xC3\x9F"
+       "e = 2\n",
+       Settings{}, "unreadable"},
+      {"umlaut in a quoted key",
+       "\"gr\xC3\xB6\xC3\x9F"
+       "e\" = 2\nfullscreen = false\n",
+       windowed, "unknown key 'gr"},
+      {"byte order mark",
+       "\xEF\xBB\xBF"
+       "fullscreen = false # gro\xC3\x9F\n",
+       windowed, ""},
+      // What the file holds never breaks the one line, nor makes it endless.
+      {"key with a line break", "\"a\\nb\" = 1\nfullscreen = false\n", windowed,
+       "unknown key 'a?b'"},
+      {"many unknown keys", "a = 1\nb = 2\nc = 3\nd = 4\ne = 5\nfullscreen = false\n", windowed,
+       "unknown key 'c'; 2 more unknown keys"},
+      {"very long key", long_key.c_str(), windowed, "kkk...'"},
+      {"unknown language", "language = \"fr\"\nfullscreen = false\n", windowed,
+       "'language' must be \"de\" or \"en\""},
+      {"language not a string", "language = 1\nfullscreen = false\n", windowed, "'language'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,6 +112,7 @@ TEST(Settings, DamagedFilesGiveDefaultsForWhatIsWrong) {
     } else {
       EXPECT_NE(problems.find(c.problem), std::string::npos) << problems;
       EXPECT_EQ(problems.find('\n'), std::string::npos) << problems;
+      EXPECT_LT(problems.size(), 300u) << problems;
     }
   }
 }
@@ -103,6 +142,186 @@ TEST(Settings, DamagedFileIsReportedAndRewrittenWholeOnTheNextSave) {
   EXPECT_FALSE(problems.empty());
   EXPECT_FALSE(WriteSettingsFile(folder, s, error));
   EXPECT_NE(error.find("folder.toml"), std::string::npos) << error;
+}
+
+// What a player wrote by hand is never lost to the game's own save: a file
+// that does not read cleanly (at the start or edited while playing) is kept
+// as settings.toml.bad, the latest one, before the save replaces it; where
+// no copy can be made the file is not replaced. A .bad from an earlier
+// damage stays until a newer one takes its place.
+TEST(Settings, DamagedFileIsKeptBesideItBeforeTheGameWritesItsOwn) {
+  struct Case {
+    const char* name;
+    const char* bad_before;     // settings.toml.bad before the start (nullptr: none)
+    const char* at_start;       // the file the game reads
+    const char* while_playing;  // written before the game saves (nullptr: unchanged)
+    enum { kCopyPossible, kCopyBlocked, kFolderReadOnly } copy;
+    const char* line_part;  // a part of the start's one line; "" for no line
+    bool replaced;          // the save replaced the file
+    const char* bad_after;  // settings.toml.bad after the save (nullptr: none)
+  };
+  const char* good = "fullscreen = false\n";
+  const char* wrong = "fullscreen = false\nscale = 99 # as large as it gets\n";
+  const char* broken = "scale = = 2\n";
+  const Case cases[] = {
+      {"clean", nullptr, good, nullptr, Case::kCopyPossible, "", true, nullptr},
+      {"wrong value", nullptr, wrong, nullptr, Case::kCopyPossible, "kept as", true, wrong},
+      {"unreadable", nullptr, broken, nullptr, Case::kCopyPossible, "kept as", true, broken},
+      {"damaged while playing", nullptr, good, broken, Case::kCopyPossible, "", true, broken},
+      {"newer damage replaces the copy", "old", wrong, nullptr, Case::kCopyPossible, "kept as",
+       true, wrong},
+      {"fixed by the player: the old copy stays", "old", good, nullptr, Case::kCopyPossible, "",
+       true, "old"},
+      {"no copy possible", nullptr, wrong, nullptr, Case::kCopyBlocked, "cannot be kept", false,
+       nullptr},
+      {"no copy possible, damaged while playing", nullptr, good, wrong, Case::kCopyBlocked, "",
+       false, nullptr},
+      {"read-only folder", nullptr, wrong, nullptr, Case::kFolderReadOnly, "cannot be kept", false,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.copy == Case::kFolderReadOnly && geteuid() == 0) {
+      std::printf("skipped '%s': as root a folder without write permission can be written\n",
+                  c.name);
+      continue;
+    }
+    const fs::path dir = TempDir("settings-bad");
+    const fs::path path = dir / "settings.toml";
+    const fs::path bad = dir / "settings.toml.bad";
+    if (c.bad_before) WriteText(bad, c.bad_before);
+    WriteText(path, c.at_start);
+    // As root no permission stops a write, so the copy's own temporary name is taken.
+    if (c.copy == Case::kCopyBlocked) fs::create_directories(dir / "settings.toml.bad.tmp/x");
+    if (c.copy == Case::kFolderReadOnly)
+      fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+
+    std::string problems;
+    Settings s = ReadSettingsFile(path.string(), nullptr, problems);
+    if (*c.line_part == '\0') {
+      EXPECT_EQ(problems, "");
+    } else {
+      EXPECT_NE(problems.find(c.line_part), std::string::npos) << problems;
+      EXPECT_NE(problems.find(bad.string()), std::string::npos) << problems;
+      EXPECT_EQ(problems.find('\n'), std::string::npos) << problems;
+    }
+    if (c.while_playing) WriteText(path, c.while_playing);
+    s.scale = 3;  // the game's own change, which it saves
+    std::string error;
+    EXPECT_EQ(WriteSettingsFile(path.string(), s, error), c.replaced) << error;
+    fs::permissions(dir, fs::perms::owner_all);
+    if (c.replaced) {
+      EXPECT_EQ(ReadSettingsFile(path.string(), nullptr, problems), s);
+      EXPECT_EQ(problems, "");
+    } else {
+      EXPECT_EQ(ReadText(path), c.while_playing ? c.while_playing : c.at_start);
+      EXPECT_NE(error.find(bad.string()), std::string::npos) << error;
+    }
+    if (c.bad_after)
+      EXPECT_EQ(ReadText(bad), c.bad_after);
+    else
+      EXPECT_FALSE(fs::exists(bad));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The [keys] table: a player's own keys read, written back whole and read
+// back the same; what is wrong costs one line and the default for it.
+TEST(SettingsKeys, OwnKeysAreReadAndWrongOnesGetTheirDefaults) {
+  const KeyBindings defaults = DefaultKeyBindings();
+  enum { kLeft, kRight, kThrust, kBrake, kFire, kShield, kChoose, kLeave };
+  auto with = [&](std::initializer_list<std::pair<int, std::vector<int32_t>>> own) {
+    KeyBindings b = defaults;
+    for (const auto& [action, codes] : own) b.keys[action] = codes;
+    return b;
+  };
+  int32_t ctrl = 0, kp8 = 0;
+  ASSERT_TRUE(KeyFromName("Left Ctrl", ctrl));
+  ASSERT_TRUE(KeyFromName("Keypad 8", kp8));
+  struct Case {
+    const char* name;
+    const char* text;
+    KeyBindings want;
+    std::vector<const char*> problems;  // parts of the one line
+  };
+  const Case cases[] = {
+      {"own fire keys",
+       "[keys]\nfire = [\"X\", \"Left Ctrl\"]\n",
+       with({{kFire, {'x', ctrl}}}),
+       {}},
+      {"any letter case, repeats once",
+       "[keys]\nfire = [\"left ctrl\", \"LEFT CTRL\"]\n",
+       with({{kFire, {ctrl}}}),
+       {}},
+      {"missing ones keep the defaults",
+       "[keys]\nthrust = [\"Keypad 8\", \"w\"]\n",
+       with({{kThrust, {kp8, 'w'}}}),
+       {}},
+      {"swapped",
+       "[keys]\nfire = [\"C\"]\nshield = [\"X\"]\n",
+       with({{kFire, {'c'}}, {kShield, {'x'}}}),
+       {}},
+      {"unknown name",
+       "[keys]\nleft = [\"Q\"]\nfire = [\"Laser\"]\n",
+       with({{kLeft, {'q'}}}),
+       {"'keys.fire' names 'Laser'"}},
+      {"the window's key", "[keys]\nfire = [\"F12\"]\n", defaults, {"'keys.fire' names 'F12'"}},
+      {"not a list", "[keys]\nfire = \"X\"\n", defaults, {"'keys.fire' must be a list"}},
+      {"empty list", "[keys]\nleave = []\n", defaults, {"'keys.leave' must be a list"}},
+      {"numbers", "[keys]\nbrake = [40]\n", defaults, {"'keys.brake' must be a list"}},
+      {"unknown action",
+       "[keys]\njump = [\"Space\"]\nbrake = [\"S\"]\n",
+       with({{kBrake, {'s'}}}),
+       {"unknown key 'keys.jump'"}},
+      {"not a table", "keys = 3\nfullscreen = true\n", defaults, {"'keys' must be a table"}},
+      {"given to a default",
+       "[keys]\nfire = [\"C\"]\n",
+       defaults,
+       {"'C' is given to both 'fire' and 'shield'"}},
+      {"given twice",
+       "[keys]\nleft = [\"A\"]\nfire = [\"Space\"]\nshield = [\"Space\", \"D\"]\n",
+       with({{kLeft, {'a'}}}),
+       {"'Space' is given to both 'fire' and 'shield'"}},
+      {"a default freed up gives way in turn",
+       "[keys]\nfire = [\"Up\"]\nshield = [\"X\"]\n",
+       defaults,
+       {"'Up' is given to both 'thrust' and 'fire'", "'X' is given to both 'fire' and 'shield'"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string problems = "stale";
+    const Settings s = ParseSettings(c.text, problems);
+    EXPECT_EQ(s.keys, c.want) << DescribeKeys(s.keys);
+    EXPECT_TRUE(s.fullscreen);  // the rest of the file stands
+    if (c.problems.empty()) {
+      EXPECT_EQ(problems, "");
+    }
+    for (const char* part : c.problems)
+      EXPECT_NE(problems.find(part), std::string::npos) << problems;
+    EXPECT_EQ(problems.find('\n'), std::string::npos) << problems;
+  }
+}
+
+TEST(SettingsKeys, WrittenWholeAndReadBackTheSame) {
+  Settings s;
+  s.fullscreen = false;
+  ASSERT_TRUE(KeyFromName("Left Ctrl", s.keys.keys[4].emplace_back()));
+  s.keys.keys[0] = {'\\', '"'};  // names that need quoting in the file
+  s.keys.keys[6] = {' '};
+  const std::string text = FormatSettings(s);
+  EXPECT_NE(text.find("[keys]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("fire = [\"X\", \"Left Ctrl\"]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("choose = [\"Space\"]\n"), std::string::npos) << text;
+  // The table comes last: a key after it would belong to it.
+  EXPECT_LT(text.find("sound_volume"), text.find("[keys]"));
+  std::string problems;
+  EXPECT_EQ(ParseSettings(text, problems), s);
+  EXPECT_EQ(problems, "");
+  EXPECT_EQ(ParseSettings(FormatSettings(Settings{}), problems), Settings{});
+  EXPECT_EQ(problems, "");
 }
 
 }  // namespace

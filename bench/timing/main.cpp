@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,15 @@ int64_t NowNs() {
       .count();
 }
 
-// Nanoseconds per iteration of one batch of n iterations.
-double Batch(const Entry& e, int64_t n) {
+// Nanoseconds per iteration of one batch of n iterations; a benchmark that
+// skipped itself leaves its reason in `error`, its counters in `counters`.
+double Batch(const Entry& e, int64_t n, std::string* error = nullptr,
+             std::map<std::string, double>* counters = nullptr) {
   State state(n);
   e.run(state);
+  if (error) *error = state.error();
+  if (counters) *counters = state.counters;
+  if (!state.error().empty()) return 0;
   return static_cast<double>(NowNs() - state.started_ns()) / static_cast<double>(n);
 }
 
@@ -68,7 +74,13 @@ int main(int argc, char** argv) {
   for (const auto& e : benchmark::Registry()) {
     if (!filter.empty() && std::string(e.name).find(filter) == std::string::npos) continue;
     // A batch of about 0.1 s, judged from a first short one.
-    const double first = benchmark::Batch(e, 3);
+    std::string error;
+    std::map<std::string, double> counters;
+    const double first = benchmark::Batch(e, 3, &error, &counters);
+    if (!error.empty()) {
+      std::printf("%-20s skipped: %s\n", e.name, error.c_str());
+      continue;
+    }
     const int64_t n = std::max<int64_t>(1, static_cast<int64_t>(1e8 / std::max(first, 1.0)));
     std::vector<double> batches;
     const int64_t end = benchmark::NowNs() + static_cast<int64_t>(seconds * 1e9);
@@ -78,6 +90,8 @@ int main(int argc, char** argv) {
     std::printf("%-20s best %10.1f us   median %10.1f us   (%zu batches of %lld)\n", e.name,
                 batches.front() / 1e3, batches[batches.size() / 2] / 1e3, batches.size(),
                 static_cast<long long>(n));
+    for (const auto& [name, value] : counters)
+      std::printf("%-20s %s = %g\n", "", name.c_str(), value);
   }
   return 0;
 }

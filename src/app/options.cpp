@@ -3,14 +3,28 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "app/locations.h"
 #include "persist/settings.h"
 #include "replay/script.h"
 
 namespace {
 
-constexpr const char* kDescription =
-    "Zandrok, a space shooter. Keys: arrows steer, X fires, C shields, Esc leaves, "
-    "type P to pause; Alt+Enter or F11 toggles full screen, F12 saves a screenshot.";
+// The first paragraph of --help, with the keys in force.
+std::string Description(const KeyBindings& keys) {
+  return "Zandrok, a space shooter. Keys: " + DescribeKeys(keys) +
+         " (settings.toml [keys] remaps them); type P to pause; Alt+Enter or F11 toggles full "
+         "screen, F12 saves a screenshot. A game controller: D-pad or left stick steer, A "
+         "fires, B shields, Start chooses, Back leaves, Y or Guide pauses.";
+}
+
+// The player's own keys from the settings file, else the defaults; what is
+// wrong with the file is told when the game runs.
+KeyBindings KeysInForce() {
+  const UserFiles files = PlayerFiles("");
+  if (files.settings.empty()) return DefaultKeyBindings();
+  std::string problems;
+  return ReadSettingsFile(files.settings, nullptr, problems).keys;
+}
 
 constexpr const char* kFilesHelp =
     "Data: --data DIR, else grafik/ and musik/ in the working directory, else data/ beside "
@@ -46,7 +60,7 @@ struct Raw {
   bool headless = false, windowed = false, fullscreen = false, integer_scale = false, vsync = false;
   long ticks = -1, seed = -1;
   int scale = 1, music_volume = 100, sound_volume = 100;
-  std::string time_text, renderer;
+  std::string time_text, renderer, language;
   std::vector<std::string> shots;
 };
 
@@ -72,7 +86,7 @@ std::optional<std::string> Conflict(const Raw& raw, const Options& o) {
 }  // namespace
 
 std::optional<int> ParseOptions(int argc, const char* const* argv, Options& o) {
-  CLI::App app{kDescription};
+  CLI::App app{Description(DefaultKeyBindings())};
   app.footer(kFilesHelp);
   app.set_version_flag("--version", std::string("zandrok ") + ZANDROK_VERSION);
   Raw raw;
@@ -94,6 +108,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& o) {
   auto* sound = app.add_option("--sound-volume", raw.sound_volume,
                                "effects loudness in percent, 0 silent, 100 the game's own (saved)")
                     ->check(CLI::Range(0, 100));
+  auto* language = app.add_option("--language", raw.language,
+                                  "the language of the texts: de (German) or en (English) (saved)")
+                       ->check(CLI::IsMember({"de", "en"}));
   app.add_option("--data", o.data_dir, "folder holding grafik/ and musik/");
   app.add_option("--highscores", o.highscores, "the highscore file to read and write");
   app.add_option("--record", o.record_path, "write every input of this session to a script");
@@ -116,6 +133,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& o) {
                "(slower; the results are the same)");
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    app.description(Description(KeysInForce()));
+    return app.exit(e);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);
     return Usage(e.what());
@@ -137,6 +157,11 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& o) {
   }
   if (music->count()) o.music_volume = raw.music_volume;
   if (sound->count()) o.sound_volume = raw.sound_volume;
+  if (language->count()) {
+    Language choice = Language::German;
+    ParseLanguageCode(raw.language, choice);
+    o.language = choice;
+  }
   if (raw.ticks >= 0) o.ticks = raw.ticks;
   if (raw.seed >= 0) o.seed = static_cast<uint64_t>(raw.seed);
   if (!raw.time_text.empty()) {

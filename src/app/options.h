@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/language.h"
 #include "platform/window_options.h"
 
 // The three ways to run.
@@ -28,6 +29,7 @@ struct Options {
   std::optional<RendererChoice> renderer;
   std::optional<int> music_volume;
   std::optional<int> sound_volume;
+  std::optional<Language> language;  // of the texts; the runner's default is German
 
   // Files and folders.
   std::string data_dir;    // --data; empty: looked up

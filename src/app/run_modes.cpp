@@ -48,6 +48,7 @@ Settings WithOptions(Settings s, const Options& o) {
   if (o.renderer) s.renderer = *o.renderer;
   if (o.music_volume) s.music_volume = *o.music_volume;
   if (o.sound_volume) s.sound_volume = *o.sound_volume;
+  if (o.language) s.language = *o.language;
   return s;
 }
 
@@ -85,6 +86,7 @@ int RunHeadlessGame(const Options& o) {
   runner.dump_path = o.dump_path;
   runner.shots = o.shots;
   runner.draw_every_tick = o.draw_every_tick;
+  runner.language = o.language.value_or(Language::German);
   if (!o.script_path.empty() && !LoadScript(o.script_path, runner.script)) return 2;
   // The command line wins over the script's own seed and time.
   runner.seed = o.seed.value_or(runner.script.seed.value_or(runner.seed));
@@ -102,6 +104,7 @@ int RunTimedemo(const Options& o) {
   runner.highscore_file = PlayerFiles(o.highscores).highscores;
   runner.dump_path = o.dump_path;
   runner.draw_every_tick = o.draw_every_tick;
+  runner.language = o.language.value_or(Language::German);
   const auto start = std::chrono::steady_clock::now();
   const RunnerResult r = RunHeadless(runner);
   const double secs =

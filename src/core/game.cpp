@@ -2,7 +2,11 @@
 
 #include <cmath>
 
-Game::Game() : DirectionTable(std::make_unique<std::array<std::array<double, 201>, 201>>()) {
+namespace {
+const std::array<std::array<double, 201>, 201> kNoDirectionsYet{};
+}  // namespace
+
+Game::Game() : DirectionTable(&kNoDirectionsYet) {
   BackBuffer = CreateSurface(kFieldWidth, kFieldHeight);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/language.h"
 #include "core/machine.h"
 #include "core/random.h"
 #include "core/surface.h"
@@ -119,6 +120,7 @@ struct Game {
   std::string DataDir = "data";          // folder holding grafik/ and musik/
   std::string HighscoreFile = "groar.dat";  // in the working directory
   bool KeyboardFocus = false;            // typed characters are accepted
+  Language TextLanguage = Language::German;  // of every text on screen
 
   // ---- Frame tick and modes ----
   int32_t GameMode = kModeStartup;
@@ -151,6 +153,9 @@ struct Game {
   int32_t MenuCursorShown = 1;
   int32_t MenuChoice = 0;
   int32_t MenuKeyDelay = 0;
+  // The player's own keyboard keys where they differ from the defaults, for
+  // the help page: per Key their names (Windows-1252); empty for the defaults.
+  std::array<std::vector<std::string>, kKeyCount> KeyNames{};
 
   // ---- Typed text ----
   std::string CommandBuffer, ArgumentBuffer;
@@ -158,6 +163,12 @@ struct Game {
   int32_t KeyIdleTicks = 0;
   std::string NameBuffer, CodeBuffer;
   int32_t TypedCount = 0;
+  // The place (1-based) of the cursor that picks the name's or the code's
+  // letters with held keys; 0 while the code prompt's arrows are its menu's.
+  int32_t EntryCursor = 0;
+  // A character was typed on an entry screen: the held keys pick nothing
+  // there until every one of them is let go (a typed "X" is no "go on").
+  uint8_t EntryTypedHold = 0;
 
   // ---- World ----
   std::array<WorldObject, kSlotCount> WorldObjects{};
@@ -166,7 +177,8 @@ struct Game {
   int32_t CursorFloor = 0;
   int32_t AllocCursor = 599;
   int32_t EffectCursor = 1200;
-  std::unique_ptr<std::array<std::array<double, 201>, 201>> DirectionTable;
+  // The same for every game: built once by BuildDirectionTable; all zero before.
+  const std::array<std::array<double, 201>, 201>* DirectionTable;
 
   // ---- Player values and level statistics ----
   int32_t Score = 0;

@@ -61,7 +61,8 @@ class RecordingMusicDevice : public MusicDevice {
 class Machine {
  public:
   virtual ~Machine() = default;
-  // The keyboard snapshot: which keys are held now. No key while unfocused.
+  // The keyboard snapshot: which keys are held now, and those pressed and
+  // released again since the last Present. No key while unfocused.
   virtual KeySnapshot ReadKeys() = 0;
   // Time of day as a fraction of a day (0.5 is noon).
   virtual double TimeOfDay() = 0;

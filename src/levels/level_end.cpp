@@ -11,11 +11,11 @@
 #include "levels/level_start.h"
 #include "render/font.h"
 #include "screens/transitions.h"
+#include "texts/texts.h"
 #include "world/spawn.h"
 
 namespace {
 
-constexpr char kShieldPrompt[] = "Bitte Schildtaste >>C<< druecken";
 constexpr int kRespawnAfterPlacing = 100;
 constexpr int kIdleTicksBeforeReset = 100;
 
@@ -34,9 +34,9 @@ void CheckLevelComplete(Game& g) {
   if (g.HostileCount > 0) return;
   if (g.LevelCompleteDelay > 0) g.LevelCompleteDelay -= 1;
   if (g.LevelCompleteDelay > 0) return;
-  QueueText(g, 400, 290, kAlignCentre, 2, kShieldPrompt);
+  QueueText(g, 400, 290, kAlignCentre, 2, TextOf(g, TextId::ShieldPrompt));
   QueueText(g, 400, 270, kAlignCentre, 4,
-            "L E V E L  " + std::to_string(g.CurrentLevel) + "  K O M P L E T T !");
+            TextWith(g, TextId::LevelComplete, std::to_string(g.CurrentLevel)));
   // The level's time and points end when the prompt first shows, not when
   // the player confirms it.
   if (!g.LevelEndRecorded) {
@@ -51,7 +51,7 @@ void CheckShipMissing(Game& g) {
   if (g.RespawnDelay > 0) g.RespawnDelay -= 1;
   if (g.RespawnDelay > 0 || g.PlayerSlot != kNoShip) return;
   if (g.Lives > 0) {
-    QueueText(g, 400, 300, kAlignCentre, 4, kShieldPrompt);
+    QueueText(g, 400, 300, kAlignCentre, 4, TextOf(g, TextId::ShieldPrompt));
     if (g.ShieldKeyDown) {
       PlacePlayerShip(g, 400, 300);
       g.RespawnDelay = kRespawnAfterPlacing;
@@ -59,12 +59,12 @@ void CheckShipMissing(Game& g) {
     return;
   }
   // Game over.
-  QueueText(g, 400, 290, kAlignCentre, 2, kShieldPrompt);
+  QueueText(g, 400, 290, kAlignCentre, 2, TextOf(g, TextId::ShieldPrompt));
   if (BeatsFifthPlace(g))
-    QueueText(g, 400, 310, kAlignCentre, 4, "fuer Highscoreeintrag !");
+    QueueText(g, 400, 310, kAlignCentre, 4, TextOf(g, TextId::ForHighscoreEntry));
   else
-    QueueText(g, 400, 310, kAlignCentre, 2, "fuers Hauptmenue");
-  QueueText(g, 400, 270, kAlignCentre, 4, "G A M E   O V E R !");
+    QueueText(g, 400, 310, kAlignCentre, 2, TextOf(g, TextId::ForMainMenu));
+  QueueText(g, 400, 270, kAlignCentre, 4, TextOf(g, TextId::GameOver));
   if (g.ShieldKeyDown) {
     if (BeatsFifthPlace(g))
       ShowHighscoreEntry(g);

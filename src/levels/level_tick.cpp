@@ -12,6 +12,7 @@
 #include "levels/layouts.h"
 #include "levels/level_end.h"
 #include "render/font.h"
+#include "texts/texts.h"
 #include "world/spawn.h"
 
 namespace {
@@ -97,19 +98,23 @@ int TimedSpawnEnemy(int level) {
   return kTimedSpawns[level - 1].enemy;
 }
 
-std::string LevelLabel(int level) {
-  // Three spaces before one digit, two before two: the last digit always
-  // stands in the ninth cell.
-  return (level < 10 ? "Level   " : "Level  ") + std::to_string(level);
+std::string LevelLabel(const Game& g, int level) {
+  // "Level   5", "Level  12": spaces fill the label to nine cells, so the last
+  // digit always stands in the ninth cell.
+  constexpr size_t kCells = 9;
+  const std::string_view word = TextOf(g, TextId::StatusLevel);
+  const std::string number = std::to_string(level);
+  const size_t used = word.size() + number.size();
+  return std::string(word) + std::string(used < kCells ? kCells - used : 1, ' ') + number;
 }
 
 void QueueStatusTexts(Game& g, const std::string& hit_points) {
-  QueueText(g, 580, 10, kAlignLeft, 2, "Punkte");
+  QueueText(g, 580, 10, kAlignLeft, 2, TextOf(g, TextId::StatusScore));
   QueueText(g, 780, 10, kAlignRight, 2, std::to_string(g.Score));
-  QueueText(g, 580, 30, kAlignLeft, 2, "Leben");
+  QueueText(g, 580, 30, kAlignLeft, 2, TextOf(g, TextId::StatusLives));
   QueueText(g, 780, 30, kAlignRight, 2, std::to_string(g.Lives));
-  QueueText(g, 0, 10, kAlignLeft, 2, LevelLabel(g.CurrentLevel));
-  QueueText(g, 0, 30, kAlignLeft, 2, "FP ");
+  QueueText(g, 0, 10, kAlignLeft, 2, LevelLabel(g, g.CurrentLevel));
+  QueueText(g, 0, 30, kAlignLeft, 2, TextOf(g, TextId::StatusHostiles));
   QueueText(g, 150, 30, kAlignRight, 2, hit_points);
 }
 

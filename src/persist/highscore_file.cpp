@@ -5,18 +5,19 @@
 //
 // The file never stops the game: a missing file is a first start and leaves
 // the table as it is; a file that cannot be read whole keeps the places that
-// were read and says once on stderr what was wrong. Writing goes to a new
-// file beside the old one which then replaces it, so a failed write never
-// loses the table already on disk.
+// were read and says once on stderr what was wrong, and its bytes are kept in
+// "groar.dat.bad" beside it (a file that cannot be read at all is never
+// replaced). Writing goes to a new file beside the old one which then
+// replaces it, so a failed write never loses the table already on disk.
 #include "persist/highscore_file.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "core/game.h"
+#include "persist/damaged_copy.h"
 #include "platform/file_replace.h"
 
 namespace {
@@ -28,15 +29,6 @@ static_assert(kFileSize == 144);
 
 void Report(const std::string& path, const std::string& what) {
   std::fprintf(stderr, "zandrok: highscore file %s: %s\n", path.c_str(), what.c_str());
-}
-
-// Reads up to `want` bytes; stops early at the end of the file or at an
-// error, which it leaves in `error` (0 for none).
-size_t ReadUpTo(std::FILE* file, unsigned char* buf, size_t want, int& error) {
-  errno = 0;
-  const size_t got = std::fread(buf, 1, want, file);
-  error = got < want && std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
-  return got;
 }
 
 void DecodeRecord(Game& g, int place, const unsigned char* r) {
@@ -68,23 +60,23 @@ int DecodeHighscores(Game& g, const unsigned char* data, size_t size) {
 
 bool ReadHighscores(Game& g, const std::string& path) {
   if (path.empty()) return true;  // no file: the table lives for this session only
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    if (errno == ENOENT) return true;  // first start: the table stays as it is
-    Report(path, std::string("cannot open it: ") + std::strerror(errno));
-    return false;
-  }
-  std::array<unsigned char, kFileSize> data{};
-  int read_error = 0;
-  const size_t got = ReadUpTo(file, data.data(), data.size(), read_error);
-  std::fclose(file);
-  const int place = DecodeHighscores(g, data.data(), got) + 1;
+  const FileStart file = ReadFileStart(path, kFileSize);
+  if (file.state == FileStart::State::Missing) return true;  // first start: the table stays
+  const auto* data = reinterpret_cast<const unsigned char*>(file.bytes.data());
+  const int place = DecodeHighscores(g, data, file.bytes.size()) + 1;
   if (place > kHighscorePlaces) return true;
   const std::string kept = "; places " + std::to_string(place) + " to 5 keep their scores";
-  if (read_error != 0)
-    Report(path, std::string("cannot read it: ") + std::strerror(read_error) + kept);
-  else
-    Report(path, "only " + std::to_string(got) + " of 144 bytes" + kept);
+  if (file.state == FileStart::State::Failed) {
+    Report(path, "cannot read it: " + file.error + kept + "; the game leaves it as it is");
+    return false;
+  }
+  std::string error;
+  const std::string copy = DamagedCopyPath(path);
+  Report(path, "only " + std::to_string(file.bytes.size()) + " of 144 bytes" + kept +
+                   (KeepDamagedCopy(path, file.bytes, error)
+                        ? "; the damaged table is kept as " + copy
+                        : "; it cannot be kept as " + copy + " (" + error +
+                              "), so the game leaves it as it is"));
   return false;
 }
 
@@ -94,7 +86,21 @@ bool WriteHighscores(Game& g, const std::string& path) {
   for (int place = 1; place <= kHighscorePlaces; ++place)
     EncodeRecord(g, place, data.data() + place * kRecordSize);
 
+  // A table there that could not be read is the player's too: it is kept
+  // beside it before it is replaced, or not replaced at all.
+  const FileStart now = ReadFileStart(path, kFileSize);
   std::string error;
+  if (now.state == FileStart::State::Failed) {
+    Report(path, "cannot read it (" + now.error +
+                     "), so it is not replaced; the new table lives for this session only");
+    return false;
+  }
+  if (now.state == FileStart::State::Read && now.bytes.size() < kFileSize &&
+      !KeepDamagedCopy(path, now.bytes, error)) {
+    Report(path, "it cannot be kept as " + DamagedCopyPath(path) + " (" + error +
+                     "), so it is not replaced; the new table lives for this session only");
+    return false;
+  }
   if (ReplaceFileWhole(path, data.data(), data.size(), error)) return true;
   Report(path, "cannot write it: " + error + "; the old table stays, playing on");
   return false;

@@ -12,5 +12,9 @@ struct Game;
 // whole file).
 int DecodeHighscores(Game& g, const unsigned char* data, size_t size);
 
+// False (after one line on stderr) when the file is there but not whole; a
+// short one is then kept as `path`.bad.
 bool ReadHighscores(Game& g, const std::string& path);
+// False (after one line on stderr) when the table could not be saved, also
+// when the file there could not be read and cannot be kept as `path`.bad.
 bool WriteHighscores(Game& g, const std::string& path);

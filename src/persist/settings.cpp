@@ -1,13 +1,33 @@
 #include "persist/settings.h"
 
+// toml++ 3.3 states assumptions about the text that some damaged files break
+// (a table header without a key, a date with a 'T' but no time): a debug
+// build stops at the failed assertion, a clang-optimised one runs on into
+// undefined behaviour. Here every such assumption is checked in every build
+// and ends the reading like any other damage.
+namespace settings_reader {
+struct BrokenAssumption {};
+[[noreturn]] void Broken();
+}  // namespace settings_reader
+#ifdef NDEBUG
+#define SETTINGS_READER_NDEBUG
+#undef NDEBUG
+#endif
+#define TOML_ASSERT(expr) ((expr) ? static_cast<void>(0) : settings_reader::Broken())
 #include <toml++/toml.h>
+#ifdef SETTINGS_READER_NDEBUG
+#define NDEBUG
+#endif
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "persist/damaged_copy.h"
 #include "platform/file_replace.h"
+
+void settings_reader::Broken() {
+  throw BrokenAssumption{};
+}
 
 namespace {
 
@@ -21,14 +41,41 @@ constexpr std::array<RendererName, 3> kRendererNames = {{
     {RendererChoice::Accelerated, "accelerated"},
 }};
 
+constexpr size_t kMaxFileSize = 1 << 20;  // far more than any settings file a person writes
+constexpr size_t kMaxKeyShown = 40;
+constexpr int kMaxUnknownKeysNamed = 3;
+
+// Text from the file (a key, the parser's description of a fault) shown in
+// the one line: no control character of it may break or garble that line, and
+// a long key is cut.
+std::string Printable(std::string_view text, size_t max = std::string_view::npos) {
+  std::string out;
+  for (char c : text.substr(0, max)) {
+    const auto b = static_cast<unsigned char>(c);
+    out += b < 0x20 || b == 0x7f ? '?' : c;
+  }
+  if (text.size() > max) out += "...";
+  return out;
+}
+
 // Collects what was wrong into one line.
 class Problems {
  public:
   void Add(const std::string& what) { text_ += (text_.empty() ? "" : "; ") + what; }
-  std::string Line() const { return text_.empty() ? "" : text_ + " (defaults used there)"; }
+  void AddUnknownKey(std::string_view key) {
+    if (++unknown_ <= kMaxUnknownKeysNamed)
+      Add("unknown key '" + Printable(key, kMaxKeyShown) + "'");
+  }
+  std::string Line() const {
+    std::string line = text_;
+    if (unknown_ > kMaxUnknownKeysNamed)
+      line += "; " + std::to_string(unknown_ - kMaxUnknownKeysNamed) + " more unknown keys";
+    return line.empty() ? "" : line + " (defaults used there)";
+  }
 
  private:
   std::string text_;
+  int unknown_ = 0;
 };
 
 void ReadBool(const toml::table& t, const char* key, bool& out, Problems& p) {
@@ -51,8 +98,117 @@ void ReadInt(const toml::table& t, const char* key, int low, int high, int& out,
           std::to_string(high));
 }
 
-constexpr std::array<const char*, 7> kKeys = {
-    "fullscreen", "scale", "integer_scale", "vsync", "renderer", "music_volume", "sound_volume"};
+// toml++ 3.3 tells non-ASCII whitespace from other characters with a table
+// that has gaps: many letters (umlauts among them) met outside quotes, as in
+// `größe = 2`, run into undefined behaviour. Nothing the game reads from the
+// file is beyond ASCII, so before parsing every other character becomes
+// U+FFFD, which the table handles; a byte order mark stays, and bytes that
+// are no UTF-8 stay for the parser to refuse.
+std::string WithoutRiskyCharacters(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 1;
+    bool whole = length > 1 && i + length <= text.size();
+    for (size_t k = 1; whole && k < length; ++k)
+      whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (!whole || text.substr(i, length) == "\xEF\xBB\xBF") {
+      out += text[i];
+      i += 1;
+      continue;
+    }
+    out += "\xEF\xBF\xBD";
+    i += length;
+  }
+  return out;
+}
+
+constexpr std::array<const char*, 9> kKeys = {"fullscreen",   "scale",    "integer_scale",
+                                              "vsync",        "renderer", "music_volume",
+                                              "sound_volume", "language", "keys"};
+
+// One action's list of keyboard keys; false and why when it cannot be used.
+bool ReadKeyList(const toml::node& value, std::vector<int32_t>& codes, std::string& why) {
+  const toml::array* list = value.as_array();
+  if (!list || list->empty()) {
+    why = "must be a list of one or more key names";
+    return false;
+  }
+  for (const toml::node& item : *list) {
+    const auto name = item.value_exact<std::string>();
+    int32_t code = 0;
+    if (!name) {
+      why = "must be a list of one or more key names";
+      return false;
+    }
+    if (!KeyFromName(*name, code)) {
+      why = "names '" + *name + "', which is no key the game can use";
+      return false;
+    }
+    bool repeated = false;
+    for (int32_t known : codes) repeated = repeated || known == code;
+    if (!repeated) codes.push_back(code);
+  }
+  return true;
+}
+
+// The [keys] table: each of the game's keys as a list of keyboard keys by
+// SDL's names. A missing entry keeps the default; a wrong one and a key
+// given to two actions get the default for what is wrong.
+void ReadKeyTable(const toml::table& t, KeyBindings& keys, Problems& p) {
+  const toml::node* n = t.get("keys");
+  if (!n) return;
+  const toml::table* table = n->as_table();
+  if (!table) {
+    p.Add("'keys' must be a table ([keys]) of key lists");
+    return;
+  }
+  for (const auto& [name, value] : *table) {
+    int action = -1;
+    for (int a = 0; a < kKeyActionCount; ++a)
+      if (name.str() == kKeyActions[a].name) action = a;
+    if (action < 0) {
+      p.Add("unknown key 'keys." + std::string(name.str()) + "'");
+      continue;
+    }
+    std::vector<int32_t> codes;
+    std::string why;
+    if (ReadKeyList(value, codes, why))
+      keys.keys[action] = codes;
+    else
+      p.Add("'keys." + std::string(name.str()) + "' " + why);
+  }
+  for (const std::string& clash : ResolveKeyConflicts(keys)) p.Add("keys: " + clash);
+}
+
+// A TOML basic string.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + '"';
+}
+
+void FormatKeyTable(const KeyBindings& keys, std::ostringstream& out) {
+  out << "\n# Your own keys: each of the game's keys as a list of keyboard keys by SDL's\n"
+      << "# key names (\"X\", \"Left Ctrl\", \"Return\", \"Keypad 8\"). Typed text (P for the\n"
+      << "# pause, names, level codes) is not remapped. left and right turn, thrust\n"
+      << "# and brake also move the highlight, shield confirms the prompts, choose\n"
+      << "# chooses on the menus, leave goes back to the main menu.\n"
+      << "[keys]\n";
+  for (int a = 0; a < kKeyActionCount; ++a) {
+    out << kKeyActions[a].name << " = [";
+    for (size_t k = 0; k < keys.keys[a].size(); ++k)
+      out << (k ? ", " : "") << Quoted(KeyName(keys.keys[a][k]));
+    out << "]\n";
+  }
+}
 
 }  // namespace
 
@@ -76,12 +232,15 @@ Settings ParseSettings(std::string_view text, std::string& problems) {
   Problems p;
   toml::table t;
   try {
-    t = toml::parse(text);
+    t = toml::parse(WithoutRiskyCharacters(text));
   } catch (const toml::parse_error& e) {
     std::ostringstream line;
-    line << "unreadable at line " << e.source().begin.line << " (" << e.description()
-         << "), all defaults used";
+    line << "unreadable at line " << e.source().begin.line << " ("
+         << Printable(e.description(), 200) << "), all defaults used";
     problems = line.str();
+    return s;
+  } catch (const settings_reader::BrokenAssumption&) {
+    problems = "unreadable (damaged beyond what the reader can place), all defaults used";
     return s;
   }
   ReadBool(t, "fullscreen", s.fullscreen, p);
@@ -95,10 +254,15 @@ Settings ParseSettings(std::string_view text, std::string& problems) {
   }
   ReadInt(t, "music_volume", 0, 100, s.music_volume, p);
   ReadInt(t, "sound_volume", 0, 100, s.sound_volume, p);
+  if (const toml::node* n = t.get("language")) {
+    auto v = n->value_exact<std::string>();
+    if (!v || !ParseLanguageCode(*v, s.language)) p.Add("'language' must be \"de\" or \"en\"");
+  }
+  ReadKeyTable(t, s.keys, p);
   for (const auto& [key, value] : t) {
     bool known = false;
     for (const char* k : kKeys) known = known || key.str() == k;
-    if (!known) p.Add("unknown key '" + std::string(key.str()) + "'");
+    if (!known) p.AddUnknownKey(key.str());
   }
   problems = p.Line();
   return s;
@@ -120,26 +284,57 @@ std::string FormatSettings(const Settings& s) {
       << "renderer = \"" << RendererChoiceName(s.renderer) << "\"\n"
       << "# Loudness in percent of the game's own level (0 is silent).\n"
       << "music_volume = " << s.music_volume << "\n"
-      << "sound_volume = " << s.sound_volume << "\n";
+      << "sound_volume = " << s.sound_volume << "\n"
+      << "# The language of the texts: \"de\" (German) or \"en\" (English).\n"
+      << "language = \"" << LanguageCode(s.language) << "\"\n";
+  // A table ends the file: every key after it would belong to it.
+  FormatKeyTable(s.keys, out);
   return out.str();
 }
 
 Settings ReadSettingsFile(const std::string& path, bool* missing, std::string& problems) {
   problems.clear();
-  std::error_code ec;
-  const bool absent = !std::filesystem::exists(path, ec);
-  if (missing) *missing = absent;
-  if (absent) return Settings{};
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (!in || !(text << in.rdbuf())) {
-    problems = "cannot be read, all defaults used";
+  const FileStart file = ReadFileStart(path, kMaxFileSize);
+  if (missing) *missing = file.state == FileStart::State::Missing;
+  if (file.state == FileStart::State::Missing) return Settings{};
+  if (file.state == FileStart::State::Failed || file.longer) {
+    // Nothing of it can be kept, so nothing replaces it (see WriteSettingsFile).
+    problems =
+        "cannot be read (" +
+        (file.longer ? "larger than " + std::to_string(kMaxFileSize) + " bytes" : file.error) +
+        "), all defaults used; the game leaves it as it is";
     return Settings{};
   }
-  return ParseSettings(text.str(), problems);
+  const Settings s = ParseSettings(file.bytes, problems);
+  if (problems.empty()) return s;
+  std::string error;
+  if (KeepDamagedCopy(path, file.bytes, error))
+    problems += "; the file as it was is kept as " + DamagedCopyPath(path);
+  else
+    problems += "; it cannot be kept as " + DamagedCopyPath(path) + " (" + error +
+                "), so the game leaves it as it is";
+  return s;
 }
 
 bool WriteSettingsFile(const std::string& path, const Settings& s, std::string& error) {
+  // The file there now may hold the player's own edits that do not read (made
+  // before the start or while playing): they are kept beside it first, and
+  // where that is impossible the file is not replaced.
+  const FileStart now = ReadFileStart(path, kMaxFileSize);
+  std::string problems, why;
+  if (now.state == FileStart::State::Failed || now.longer) {
+    error = path + ": cannot be read (" + (now.longer ? "too large" : now.error) +
+            "), so it is not replaced";
+    return false;
+  }
+  if (now.state == FileStart::State::Read) {
+    ParseSettings(now.bytes, problems);
+    if (!problems.empty() && !KeepDamagedCopy(path, now.bytes, why)) {
+      error = path + ": does not read cleanly and cannot be kept as " + DamagedCopyPath(path) +
+              " (" + why + "), so it is not replaced";
+      return false;
+    }
+  }
   const std::string text = FormatSettings(s);
   if (ReplaceFileWhole(path, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                        error))

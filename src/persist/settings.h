@@ -1,11 +1,13 @@
 // The player's settings: a small TOML file in the player's own folder that
-// remembers how the game was last shown and how loud it was. Options on the
-// command line win for one run and are saved.
+// remembers how the game was last shown, how loud it was, its language and
+// which keys the player gave the game's keys. Options on the command line win
+// for one run and are saved.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "core/language.h"
 #include "platform/window_options.h"
 
 struct Settings {
@@ -16,6 +18,8 @@ struct Settings {
   RendererChoice renderer = RendererChoice::Auto;
   int music_volume = 100;  // percent of the game's own level, 0..100
   int sound_volume = 100;
+  Language language = Language::German;     // of the texts on screen
+  KeyBindings keys = DefaultKeyBindings();  // the [keys] table: the player's own keys
   bool operator==(const Settings&) const = default;
 };
 
@@ -29,9 +33,14 @@ Settings ParseSettings(std::string_view text, std::string& problems);
 // The whole file, with a comment for each key.
 std::string FormatSettings(const Settings& s);
 
-// Reads the file; a missing file gives the defaults and sets *missing.
+// Reads the file; a missing file gives the defaults and sets *missing. A file
+// with problems is copied to `path`.bad (the latest damaged one), and the
+// problems line says where it went, or that the file is left alone when no
+// copy can be made.
 Settings ReadSettingsFile(const std::string& path, bool* missing, std::string& problems);
 // Writes the whole file anew: a temporary file beside it, then renamed over it.
+// A file there that does not read cleanly is copied to `path`.bad first; one
+// that cannot be read or copied is not replaced (false, with the reason).
 bool WriteSettingsFile(const std::string& path, const Settings& s, std::string& error);
 
 const char* RendererChoiceName(RendererChoice r);

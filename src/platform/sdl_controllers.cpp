@@ -1,9 +1,7 @@
-// Game controllers: their buttons and stick add to the keyboard snapshot.
-#include <SDL.h>
+// Game controllers: their buttons and left stick add to the key snapshot.
+#include "platform/sdl_controllers.h"
 
 #include <array>
-
-#include "platform/sdl_machine_impl.h"
 
 namespace {
 
@@ -22,51 +20,103 @@ constexpr std::array<PadButton, 8> kPadButtons = {{
     {SDL_CONTROLLER_BUTTON_START, Key::Enter},
     {SDL_CONTROLLER_BUTTON_BACK, Key::Escape},
 }};
-constexpr Sint16 kStickDeadZone = 16000;
+
+// The left stick as the arrows, outside its dead zone.
+void AddStick(Sint16 x, Sint16 y, KeySnapshot& k) {
+  constexpr Sint16 dead = Controllers::kStickDeadZone;
+  if (x < -dead) k.Set(Key::Left, true);
+  if (x > dead) k.Set(Key::Right, true);
+  if (y < -dead) k.Set(Key::Up, true);
+  if (y > dead) k.Set(Key::Down, true);
+}
 
 }  // namespace
 
-void SdlMachine::AddControllerKeys(KeySnapshot& k) {
-  // Controllers add to the keyboard: D-pad and left stick as the arrows.
-  for (SDL_GameController* c : impl_->controllers) {
-    for (const PadButton& b : kPadButtons)
-      if (SDL_GameControllerGetButton(c, b.button)) k.Set(b.key, true);
-    const Sint16 x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
-    const Sint16 y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
-    if (x < -kStickDeadZone) k.Set(Key::Left, true);
-    if (x > kStickDeadZone) k.Set(Key::Right, true);
-    if (y < -kStickDeadZone) k.Set(Key::Up, true);
-    if (y > kStickDeadZone) k.Set(Key::Down, true);
+Controllers::~Controllers() {
+  CloseAll();
+}
+
+void Controllers::CloseAll() {
+  for (const Pad& p : open_) SDL_GameControllerClose(p.controller);
+  open_.clear();
+  tapped_ = KeySnapshot{};
+}
+
+bool Controllers::Handle(const SDL_Event& e, const std::function<void()>& pause) {
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      Add(e.cdevice.which);
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      Remove(e.cdevice.which);
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN: {
+      const auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
+      for (const PadButton& b : kPadButtons)
+        if (b.button == button) tapped_.Set(b.key, true);
+      // The pause is a typed command, which a controller cannot type.
+      if ((button == SDL_CONTROLLER_BUTTON_GUIDE || button == SDL_CONTROLLER_BUTTON_Y) && pause)
+        pause();
+      return true;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+      Stick(e.caxis);
+      return true;
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERDEVICEREMAPPED:
+      return true;
+    default:
+      return false;
   }
 }
 
-void SdlMachine::HandleControllerButton(const void* raw, const WindowEvents& events) {
-  const SDL_ControllerButtonEvent& b = static_cast<const SDL_Event*>(raw)->cbutton;
-  // The pause is a typed command, which a controller cannot type: its Guide
-  // and Y buttons type "P" instead.
-  const bool pause = b.button == SDL_CONTROLLER_BUTTON_GUIDE || b.button == SDL_CONTROLLER_BUTTON_Y;
-  if (pause && events.typed && text_started_) events.typed('P');
+void Controllers::AddKeys(KeySnapshot& k) const {
+  for (int i = 0; i < kKeyCount; ++i)
+    if (tapped_.down[i]) k.down[i] = true;
+  for (const Pad& p : open_) {
+    SDL_GameController* c = p.controller;
+    for (const PadButton& b : kPadButtons)
+      if (SDL_GameControllerGetButton(c, b.button)) k.Set(b.key, true);
+    AddStick(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX),
+             SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY), k);
+  }
 }
 
-void SdlMachine::AddController(int device_index) {
+void Controllers::Add(int device_index) {
   if (!SDL_IsGameController(device_index)) return;
   SDL_GameController* c = SDL_GameControllerOpen(device_index);
   if (!c) return;
-  // A device can be announced twice (at start-up and as added); keep one handle.
-  for (SDL_GameController* known : impl_->controllers)
-    if (known == c) {
+  // A device can be announced twice (at start-up and as added); SDL then
+  // hands out the same handle again, counted twice: keep one.
+  for (const Pad& known : open_)
+    if (known.controller == c) {
       SDL_GameControllerClose(c);
       return;
     }
-  impl_->controllers.push_back(c);
+  open_.push_back({c, SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)), {}});
 }
 
-void SdlMachine::RemoveController(int instance_id) {
-  auto& list = impl_->controllers;
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(list[i])) != instance_id) continue;
-    SDL_GameControllerClose(list[i]);
-    list.erase(list.begin() + static_cast<long>(i));
+void Controllers::Remove(SDL_JoystickID instance_id) {
+  for (size_t i = 0; i < open_.size(); ++i) {
+    if (open_[i].id != instance_id) continue;
+    SDL_GameControllerClose(open_[i].controller);
+    open_.erase(open_.begin() + static_cast<long>(i));
     return;
+  }
+}
+
+void Controllers::Stick(const SDL_ControllerAxisEvent& e) {
+  const bool x = e.axis == SDL_CONTROLLER_AXIS_LEFTX, y = e.axis == SDL_CONTROLLER_AXIS_LEFTY;
+  if (!x && !y) return;
+  for (Pad& p : open_) {
+    if (p.id != e.which) continue;
+    // The axis's directions anew; one that leaves the dead zone is a tap, so
+    // that a flick there and back between two ticks is not lost.
+    KeySnapshot now = p.stick;
+    for (Key k : {x ? Key::Left : Key::Up, x ? Key::Right : Key::Down}) now.Set(k, false);
+    AddStick(x ? e.value : 0, y ? e.value : 0, now);
+    for (int i = 0; i < kKeyCount; ++i)
+      if (now.down[i] && !p.stick.down[i]) tapped_.down[i] = true;
+    p.stick = now;
   }
 }

@@ -1,5 +1,6 @@
-// Input events: the keyboard snapshot, typed characters, clicks, the focus
-// and the window's own key chords.
+// Input events: the key snapshot (the keyboard by the player's bindings and
+// the controllers), typed characters, clicks, the focus and the window's own
+// key chords.
 #include <SDL.h>
 
 #include <string>
@@ -11,20 +12,11 @@ KeySnapshot SdlMachine::ReadKeys() {
   KeySnapshot k;
   if (!focused_) return k;
   const Uint8* state = SDL_GetKeyboardState(nullptr);
-  auto held = [&](SDL_Keycode code) {
+  k = impl_->keyboard.Read([&](int32_t code) {
     const SDL_Scancode sc = SDL_GetScancodeFromKey(code);
     return state[sc] != 0 && !impl_->swallowed[sc];
-  };
-  k.Set(Key::Left, held(SDLK_LEFT));
-  k.Set(Key::Right, held(SDLK_RIGHT));
-  k.Set(Key::Up, held(SDLK_UP));
-  k.Set(Key::Down, held(SDLK_DOWN));
-  k.Set(Key::Enter, held(SDLK_RETURN) || held(SDLK_KP_ENTER));
-  k.Set(Key::Escape, held(SDLK_ESCAPE));
-  k.Set(Key::C, held(SDLK_c));
-  k.Set(Key::X, held(SDLK_x));
-  k.Set(Key::Space, held(SDLK_SPACE));
-  AddControllerKeys(k);
+  });
+  impl_->controllers.AddKeys(k);
   return k;
 }
 
@@ -51,6 +43,8 @@ void SdlMachine::Handle(const void* raw, const WindowEvents& events) {
           focused_ = false;
           impl_->swallowed.reset();
           impl_->left_down_on_picture = false;
+          impl_->keyboard.Forget();
+          impl_->controllers.Forget();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -83,15 +77,6 @@ void SdlMachine::Handle(const void* raw, const WindowEvents& events) {
         for (char c : bytes) events.typed(static_cast<uint8_t>(c));
       break;
     }
-    case SDL_CONTROLLERDEVICEADDED:
-      AddController(e.cdevice.which);
-      break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      RemoveController(e.cdevice.which);
-      break;
-    case SDL_CONTROLLERBUTTONDOWN:
-      HandleControllerButton(raw, events);
-      break;
     case SDL_KEYDOWN:
       HandleKeyDown(raw, events);
       break;
@@ -99,6 +84,9 @@ void SdlMachine::Handle(const void* raw, const WindowEvents& events) {
       impl_->swallowed[e.key.keysym.scancode] = false;
       break;
     default:
+      impl_->controllers.Handle(e, [&] {
+        if (events.pause && text_started_) events.pause();
+      });
       break;
   }
 }
@@ -121,6 +109,8 @@ void SdlMachine::HandleKeyDown(const void* raw, const WindowEvents& events) {
     SaveScreenshot(events.back_buffer);
     return;
   }
+  // A key tapped between two ticks still counts as held for the next one.
+  if (!key.repeat) impl_->keyboard.Pressed(sym);
   // Control characters do not come as text: Backspace, Enter and Escape
   // are delivered here, key repeats included.
   uint8_t c = 0;

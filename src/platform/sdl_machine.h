@@ -16,6 +16,7 @@ struct WindowEvents {
   std::function<void()> clicked;       // left button pressed and released on the picture
   std::function<void()> closed;
   std::function<void(bool fullscreen)> toggled;  // the player switched full screen or window
+  std::function<void()> pause;  // a controller's pause button (a controller cannot type "P")
   // The picture that the screenshot key (F12) saves.
   const Surface* back_buffer = nullptr;
 };
@@ -30,7 +31,8 @@ class SdlMachine : public Machine {
   KeySnapshot ReadKeys() override;
   double TimeOfDay() override;
   // The tick's flip: remembers the picture. ShowPicture puts it on screen, so
-  // that with vsync several ticks can run before one present.
+  // that with vsync several ticks can run before one present. It also ends
+  // the tick's input: keys tapped before it have been seen.
   void Present(const Surface& back_buffer) override;
   void FocusAndHideCursor() override;
   SoundDevice& Sound() override { return *sound_; }
@@ -59,12 +61,8 @@ class SdlMachine : public Machine {
   SdlMachine() = default;
   void Handle(const void* event, const WindowEvents& events);
   void HandleKeyDown(const void* event, const WindowEvents& events);
-  void HandleControllerButton(const void* event, const WindowEvents& events);
-  void AddControllerKeys(KeySnapshot& keys);
   void ToggleFullscreen(const WindowEvents& events);
   void SaveScreenshot(const Surface* back_buffer);
-  void AddController(int device_index);
-  void RemoveController(int instance_id);
   bool OnPicture(int x, int y) const;
 
   struct Impl;

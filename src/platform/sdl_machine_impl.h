@@ -7,8 +7,9 @@
 
 #include <bitset>
 #include <string>
-#include <vector>
 
+#include "platform/keyboard_keys.h"
+#include "platform/sdl_controllers.h"
 #include "platform/sdl_machine.h"
 
 constexpr int kPictureWidth = 800, kPictureHeight = 600;
@@ -17,7 +18,8 @@ struct SdlMachine::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  std::vector<SDL_GameController*> controllers;
+  KeyboardKeys keyboard;
+  Controllers controllers;
   // Keys that belong to a chord the window took (Enter of Alt+Enter): they
   // are neither held nor typed until they are released.
   std::bitset<SDL_NUM_SCANCODES> swallowed;

@@ -65,6 +65,7 @@ std::unique_ptr<SdlMachine> SdlMachine::Open(const WindowOptions& options, std::
   std::unique_ptr<SdlMachine> m(new SdlMachine);
   m->impl_ = std::make_unique<Impl>();
   m->impl_->screenshot_dir = options.screenshot_dir;
+  m->impl_->keyboard = KeyboardKeys(options.keys);
   m->sound_ = std::make_unique<SilentSound>();
   m->music_ = std::make_unique<SilentMusic>();
 
@@ -122,7 +123,7 @@ SdlMachine::~SdlMachine() {
   ReleaseAudio();
   if (!impl_) return;
   if (text_started_) SDL_StopTextInput();
-  for (SDL_GameController* c : impl_->controllers) SDL_GameControllerClose(c);
+  impl_->controllers.CloseAll();
   if (impl_->texture) SDL_DestroyTexture(impl_->texture);
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
@@ -153,6 +154,9 @@ double SdlMachine::TimeOfDay() {
 void SdlMachine::Present(const Surface& back_buffer) {
   impl_->picture = &back_buffer;
   impl_->picture_new = true;
+  // The flip ends the tick: its snapshots have shown the keys tapped before it.
+  impl_->keyboard.EndTick();
+  impl_->controllers.EndTick();
 }
 
 bool SdlMachine::ShowPicture() {

@@ -1,7 +1,9 @@
 // RGB565 software surfaces on SDL. The copies are written out here rather than
 // going through SDL_BlitSurface: the game's rules (plain copies never clip,
 // translucent copies do, colour keys matched in RGB565) are simple loops over
-// 16-bit rows, and doing them ourselves keeps every pixel predictable.
+// 16-bit rows, and doing them ourselves keeps every pixel predictable. Here
+// the rectangles are checked and clipped; the loops over their pixels are in
+// surface_copy.cpp.
 #include "core/surface.h"
 
 #include <SDL.h>
@@ -14,16 +16,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/surface_copy.h"
 #include "platform/surface_sdl.h"
-
-// Clang's cost model for WebAssembly judges the keyed copy's 16-bit select
-// not worth vectorising, yet in SIMD128 it runs several times faster; GCC
-// vectorises it by itself.
-#if defined(__clang__)
-#define ZANDROK_VECTORISE _Pragma("clang loop vectorize(enable) interleave(enable)")
-#else
-#define ZANDROK_VECTORISE
-#endif
 
 void SurfaceDeleter::operator()(Surface* s) const {
   if (!s) return;
@@ -41,6 +35,11 @@ SurfacePtr Wrap(SDL_Surface* sdl) {
 
 inline uint16_t* Row(const Surface& s, int y) {
   return reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(s.sdl->pixels) + y * s.sdl->pitch);
+}
+
+// Pixels from one row to the next; SDL keeps the pitch of 16-bit pixels even.
+inline ptrdiff_t Stride(const Surface& s) {
+  return s.sdl->pitch / 2;
 }
 
 }  // namespace
@@ -65,50 +64,51 @@ SurfacePtr CreateSurface(int width, int height) {
   return Wrap(sdl);
 }
 
-int SurfaceWidth(const Surface& s) {
-  return s.sdl->w;
-}
-int SurfaceHeight(const Surface& s) {
-  return s.sdl->h;
-}
+int SurfaceWidth(const Surface& s) { return s.sdl->w; }
+int SurfaceHeight(const Surface& s) { return s.sdl->h; }
 
 void SetKeyColour(Surface& s, KeyColour key) {
   s.key = key;
   s.key_pixel = KeyPixel(key);
 }
 
-KeyColour GetKeyColour(const Surface& s) {
-  return s.key;
-}
+KeyColour GetKeyColour(const Surface& s) { return s.key; }
 
 void FillSurface(Surface& s, uint16_t pixel) {
-  for (int y = 0; y < s.sdl->h; ++y) std::fill_n(Row(s, y), s.sdl->w, pixel);
+  // Rows without a gap between them are filled as one; a pixel whose two
+  // bytes agree (black, white) with memset, which the C library does fastest.
+  const bool one_run = s.sdl->pitch == s.sdl->w * 2;
+  const int runs = one_run ? 1 : s.sdl->h;
+  const size_t n = static_cast<size_t>(s.sdl->w) * (one_run ? s.sdl->h : 1);
+  const bool bytes_agree = (pixel & 0xFF) == (pixel >> 8);
+  for (int y = 0; y < runs; ++y) {
+    if (bytes_agree)
+      std::memset(Row(s, y), pixel & 0xFF, n * 2);
+    else
+      std::fill_n(Row(s, y), n, pixel);
+  }
 }
 
-uint16_t ReadPixel(const Surface& s, int x, int y) {
-  return Row(s, y)[x];
-}
-void WritePixel(Surface& s, int x, int y, uint16_t pixel) {
-  Row(s, y)[x] = pixel;
-}
+uint16_t ReadPixel(const Surface& s, int x, int y) { return Row(s, y)[x]; }
+void WritePixel(Surface& s, int x, int y, uint16_t pixel) { Row(s, y)[x] = pixel; }
 
 void CopyPlain(Surface& dst, int x, int y, const Surface& src, const SrcRect& r, bool use_key) {
   const int w = r.Width(), h = r.Height();
   if (w <= 0 || h <= 0) return;
   if (r.left < 0 || r.top < 0 || r.right > src.sdl->w || r.bottom > src.sdl->h) return;
   if (x < 0 || y < 0 || x + w > dst.sdl->w || y + h > dst.sdl->h) return;
-  const bool keyed = use_key && src.key != KeyColour::None;
-  for (int row = 0; row < h; ++row) {
-    const uint16_t* from = Row(src, r.top + row) + r.left;
-    uint16_t* to = Row(dst, y + row) + x;
-    if (!keyed) {
-      std::memcpy(to, from, static_cast<size_t>(w) * 2);
-      continue;
-    }
-    // Written as a select so the compiler can vectorise it.
-    const uint16_t key = src.key_pixel;
-    ZANDROK_VECTORISE
-    for (int i = 0; i < w; ++i) to[i] = from[i] != key ? from[i] : to[i];
+  const surface_copy::DstRows to{Row(dst, y) + x, Stride(dst)};
+  const surface_copy::SrcRows from{Row(src, r.top) + r.left, Stride(src)};
+  if (!use_key || src.key == KeyColour::None) {
+    // memmove: within one surface a row may overlap its source.
+    for (int row = 0; row < h; ++row)
+      std::memmove(to.first + row * to.stride, from.first + row * from.stride,
+                   static_cast<size_t>(w) * 2);
+  } else if (&dst == &src) {
+    // Within one surface the pixels are taken one by one, as they come.
+    surface_copy::CopyKeyedPlain(to, from, w, h, src.key_pixel);
+  } else {
+    surface_copy::CopyKeyed(to, from, w, h, src.key_pixel);
   }
 }
 
@@ -118,33 +118,17 @@ void CopyTranslucent(Surface& dst, int x, int y, const Surface& src, const SrcRe
   if (r.left < 0 || r.top < 0 || r.right > src.sdl->w || r.bottom > src.sdl->h) return;
   // Clip the destination to the target, moving the source along with it.
   int sx = r.left, sy = r.top, w = r.Width(), h = r.Height();
-  if (x < 0) {
-    sx -= x;
-    w += x;
-    x = 0;
-  }
-  if (y < 0) {
-    sy -= y;
-    h += y;
-    y = 0;
-  }
+  if (x < 0) { sx -= x; w += x; x = 0; }
+  if (y < 0) { sy -= y; h += y; y = 0; }
   w = std::min(w, dst.sdl->w - x);
   h = std::min(h, dst.sdl->h - y);
   if (w <= 0 || h <= 0) return;
+  const surface_copy::DstRows to{Row(dst, y) + x, Stride(dst)};
+  const surface_copy::SrcRows from{Row(src, sy) + sx, Stride(src)};
   const bool keyed = src.key != KeyColour::None;
-  const uint16_t key = src.key_pixel;
-  const uint32_t a = static_cast<uint32_t>(alpha), inv = 255 - a;
-  for (int row = 0; row < h; ++row) {
-    const uint16_t* from = Row(src, sy + row) + sx;
-    uint16_t* to = Row(dst, y + row) + x;
-    for (int i = 0; i < w; ++i) {
-      const uint32_t s = from[i];
-      if (keyed && s == key) continue;
-      const uint32_t d = to[i];
-      const uint32_t rr = (((s >> 11) & 31) * a + ((d >> 11) & 31) * inv + 127) / 255;
-      const uint32_t gg = (((s >> 5) & 63) * a + ((d >> 5) & 63) * inv + 127) / 255;
-      const uint32_t bb = ((s & 31) * a + (d & 31) * inv + 127) / 255;
-      to[i] = static_cast<uint16_t>((rr << 11) | (gg << 5) | bb);
-    }
-  }
+  const auto a = static_cast<uint32_t>(alpha);
+  if (&dst == &src)
+    surface_copy::BlendPlain(to, from, w, h, a, keyed, src.key_pixel);
+  else
+    surface_copy::Blend(to, from, w, h, a, keyed, src.key_pixel);
 }

@@ -1,8 +1,11 @@
-// How the window shows the picture. Plain data, so that the settings and the
-// options can name it without knowing the window behind it.
+// How the window shows the picture and which keys it reads. Plain data, so
+// that the settings and the options can name it without knowing the window
+// behind it.
 #pragma once
 
 #include <string>
+
+#include "platform/key_bindings.h"
 
 // How the picture reaches the screen. Auto takes the accelerated path unless
 // the only OpenGL there is a software rasteriser, which costs far more than
@@ -16,4 +19,6 @@ struct WindowOptions {
   bool vsync = false;          // present in step with the display
   RendererChoice renderer = RendererChoice::Auto;
   std::string screenshot_dir;  // where F12 saves; empty: the working directory
+  // The keyboard keys of the game's keys.
+  KeyBindings keys = DefaultKeyBindings();
 };

@@ -25,18 +25,35 @@ void DrawOpaqueClipped(Surface& back, const Surface& sheet, int sx, int sy, cons
   CopyPlain(back, sx + cut_left, sy + cut_top, sheet, visible, true);
 }
 
+// A background object copies its whole 800x600 sheet over the whole picture,
+// whatever was drawn before it.
+bool CoversPicture(const Game& g, const WorldObject& o) {
+  if (o.Category != kCatScenery || o.Family < 0 || o.Family >= 26) return false;
+  const Surface* sheet = g.assets.SheetTable[kCatScenery][o.Family];
+  const Surface& back = *g.BackBuffer;
+  return sheet && SurfaceWidth(*sheet) >= 800 && SurfaceHeight(*sheet) >= 600 &&
+         SurfaceWidth(back) == 800 && SurfaceHeight(back) == 600;
+}
+
 }  // namespace
 
 void DrawWorldObjects(Game& g) {
   // Order by DrawLayer, then slot: the key DrawLayer * 2000 + slot is unique.
   std::array<int64_t, kSlotCount> keys;
   int n = 0;
-  for (int slot = 1; slot <= kLastSlot; ++slot)
-    if (g.WorldObjects[slot].HitPoints > 0)
-      keys[n++] = static_cast<int64_t>(g.WorldObjects[slot].DrawLayer) * 2000 + slot;
+  bool backdrop = false;  // a background picture covers the whole picture
+  for (int slot = 1; slot <= kLastSlot; ++slot) {
+    const WorldObject& o = g.WorldObjects[slot];
+    if (o.HitPoints <= 0) continue;
+    keys[n++] = static_cast<int64_t>(o.DrawLayer) * 2000 + slot;
+    backdrop = backdrop || CoversPicture(g, o);
+  }
   std::sort(keys.begin(), keys.begin() + n);
 
   Surface& back = *g.BackBuffer;
+  // The picture starts black; where a background will be copied over all of
+  // it (menus and levels), the black would never show and is left out.
+  if (!backdrop) FillSurface(back, 0);
   const double shake = zmath::Cos(g.ShakePhase) * g.ShakeAmount;
   const int fw = g.FieldWidth, fh = g.FieldHeight;
   for (int i = 0; i < n; ++i) {

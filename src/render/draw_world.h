@@ -3,5 +3,7 @@
 
 struct Game;
 
+// The first pass of a picture: black (unless a background covers it all),
+// then every live object from its sheet, lowest DrawLayer first.
 void DrawWorldObjects(Game& g);
 void DrawGauges(const Game& g);

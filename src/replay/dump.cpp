@@ -76,6 +76,8 @@ nlohmann::json DumpGame(const Game& g, const HeadlessMachine& m) {
   d["NameBuffer"] = Cp1252ToUtf8(g.NameBuffer);
   d["CodeBuffer"] = Cp1252ToUtf8(g.CodeBuffer);
   d["TypedCount"] = g.TypedCount;
+  d["EntryCursor"] = g.EntryCursor;
+  d["EntryTypedHold"] = g.EntryTypedHold;
   d["HostileCount"] = g.HostileCount;
   d["HostileHitPoints"] = g.HostileHitPoints;
   d["RespawnDelay"] = g.RespawnDelay;

@@ -13,6 +13,11 @@ class ScriptPlayer {
   // Applies the events of tick `tick` (held keys into `held`, typed characters
   // and clicks into the game) and returns those that act after the tick.
   std::vector<const ScriptEvent*> Before(long tick, Game& g, KeySnapshot& held);
+  // The script's "T end": the recorded session ended before tick `tick` ran,
+  // but what was typed or clicked for that tick had reached its game already
+  // (a recording writes an input for the tick it waits for). Those inputs are
+  // applied, so that the replay ends in the same state.
+  void End(long tick, Game& g, KeySnapshot& held) { Before(tick, g, held); }
 
  private:
   std::vector<ScriptEvent> events_;

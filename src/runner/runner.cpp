@@ -35,13 +35,15 @@ RunnerResult RunHeadless(const RunnerOptions& options) {
   g.RecordTexts = true;
   if (!options.data_dir.empty()) g.DataDir = options.data_dir;
   g.HighscoreFile = options.highscore_file;
+  g.TextLanguage = options.language;
 
   std::vector<ScriptEvent> events = options.script.events;
   for (const auto& [tick, file] : options.shots)
     events.push_back({tick, ScriptEvent::Type::Shot, Key::Space, file});
   ScriptPlayer player(std::move(events));
   long ticks = options.ticks;
-  if (const auto end = ScriptEnd(options.script); end && *end < ticks) ticks = *end;
+  const std::optional<long> end = ScriptEnd(options.script);
+  if (end && *end < ticks) ticks = *end;
 
   for (long tick = 0; tick < ticks; ++tick) {
     const std::vector<const ScriptEvent*> after = player.Before(tick, g, machine->held);
@@ -67,6 +69,7 @@ RunnerResult RunHeadless(const RunnerOptions& options) {
       if (!AfterTick(g, *machine, *e)) result.exit_code = 1;
     if (r == TickResult::Quit) break;
   }
+  if (end && result.ticks_run == *end) player.End(*end, g, machine->held);
   if (!options.dump_path.empty()) {
     std::string error;
     if (!WriteDump(g, *machine, options.dump_path, error)) {

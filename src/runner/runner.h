@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/language.h"
 #include "replay/script.h"
 
 struct RunnerOptions {
@@ -22,6 +23,9 @@ struct RunnerOptions {
   // Draw the picture of every tick, not only of those a shot keeps (the
   // results are the same; a timedemo may want to time the drawing).
   bool draw_every_tick = false;
+  // The language of the texts; the runner does not read the settings file,
+  // so German unless the command line says otherwise.
+  Language language = Language::German;
 };
 
 struct RunnerResult {

@@ -1,6 +1,7 @@
 // The highscore list and the name entry. The entry screen puts the new score
 // into its place in its first tick (with the name "-"); typing the name and
 // confirming it with Enter is the text entry's part.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -9,10 +10,11 @@
 #include "screens/menu.h"
 #include "screens/screens.h"
 #include "screens/transitions.h"
+#include "texts/texts.h"
 
 namespace {
 
-constexpr std::array<MenuItem, 1> kEndItem = {{{"Ende", 500}}};
+constexpr std::array<MenuItem, 1> kBackItem = {{{TextId::Back, 500}}};
 
 // The best place whose score is strictly lower than Score, 0 when none: an
 // equal score goes below the one already there.
@@ -37,27 +39,40 @@ void InsertScore(Game& g) {
   g.HighscorePlace = p;
 }
 
+// The place under the cursor that picks the name letter by letter, drawn
+// over the name line in the fill of the typed code: its letter, or where the
+// name is still empty the "-" it shows, or "_" on the empty place after it.
+void DrawNameCursor(Game& g, const std::string& line, int y) {
+  const int length = static_cast<int>(g.NameBuffer.size());
+  const int place = std::min(g.EntryCursor, std::min(length + 1, 10));
+  if (place < 1) return;
+  const char c = place <= length ? g.NameBuffer[place - 1] : length == 0 ? '-' : '_';
+  const int cell = 15;
+  const int first = 400 - (static_cast<int>(line.size()) * cell) / 2 - cell;  // before place 1
+  QueueText(g, first + (place - 1) * cell, y, kAlignLeft, 5, std::string(1, c));
+}
+
 }  // namespace
 
 void HighscoreListTick(Game& g) {
   BeginMenu(g, 1);
-  QueueText(g, 400, 340, kAlignCentre, 4, "Highscore");
+  QueueText(g, 400, 340, kAlignCentre, 4, TextOf(g, TextId::HighscoreTitle));
   for (int i = 1; i <= kHighscorePlaces; ++i)
     QueueText(g, 400, 360 + 20 * i, kAlignCentre, 2,
               std::to_string(i) + ". " + g.HighscoreNames[i] + "..." +
                   std::to_string(g.HighscoreScores[i]));
   g.MenuCursor = 1;
   TakeClick(g);
-  DrawMenuItems(g, kEndItem);
+  DrawMenuItems(g, kBackItem);
   if (g.MenuChoice == 1) ShowMainMenu(g);
 }
 
 void HighscoreEntryTick(Game& g) {
   BeginMenu(g, 1);
-  QueueText(g, 400, 340, kAlignCentre, 4, "Highscoreeintrag");
+  QueueText(g, 400, 340, kAlignCentre, 4, TextOf(g, TextId::HighscoreEntryTitle));
   g.MenuCursor = 1;
   TakeClick(g);  // the choice is not acted on here: only Enter typed ends the entry
-  DrawMenuItems(g, kEndItem);
+  DrawMenuItems(g, kBackItem);
   if (!g.HighscoreEntered) InsertScore(g);
   for (int i = 1; i <= kHighscorePlaces; ++i) {
     const int y = 350 + 20 * i;
@@ -67,7 +82,9 @@ void HighscoreEntryTick(Game& g) {
       continue;
     }
     const std::string name = g.NameBuffer.empty() ? "-" : g.NameBuffer;
-    QueueText(g, 400, y, kAlignCentre, 4, name + " " + std::to_string(g.Score));
+    const std::string line = name + " " + std::to_string(g.Score);
+    QueueText(g, 400, y, kAlignCentre, 4, line);
     QueueText(g, 400, y, kAlignCentre, 4, "<                 >");
+    DrawNameCursor(g, line, y);
   }
 }

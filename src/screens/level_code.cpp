@@ -1,4 +1,5 @@
 // The level-code screen: a new game at the level whose code is typed.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "screens/menu.h"
 #include "screens/screens.h"
 #include "screens/transitions.h"
+#include "texts/texts.h"
 #include "world/collisions.h"
 
 namespace {
@@ -30,14 +32,14 @@ constexpr bool CodesAreValid() {
 }
 static_assert(CodesAreValid(), "level codes must be 1..99999 and all different");
 
-constexpr std::array<MenuItem, 2> kItems = {{{"Spiel starten", 460}, {"Ende", 500}}};
+constexpr std::array<MenuItem, 2> kItems = {{{TextId::StartGame, 460}, {TextId::Back, 500}}};
 
 void TryCode(Game& g) {
   // An empty code is tried as 0. At most five digits reach the buffer, so
   // the number always fits.
   const int level = LevelForCode(g.CodeBuffer.empty() ? 0 : std::stoi(g.CodeBuffer));
   if (level == 0) {
-    AddFloatingText(g, 400, 420, "Falscher Code !");
+    AddFloatingText(g, 400, 420, std::string(TextOf(g, TextId::WrongCode)));
   } else {
     SetNewGameValues(g);
     StartLevel(g, level);
@@ -45,6 +47,18 @@ void TryCode(Game& g) {
   g.MenuChoice = 0;
   g.CodeBuffer.clear();
   g.TypedCount = 0;
+  g.EntryCursor = std::min(g.EntryCursor, 1);  // a cursor in the code stays there, at its start
+}
+
+// The place under the cursor that picks the code digit by digit, once the
+// cursor is in the code: its digit, or "_" on the empty place after the code.
+void DrawCodeCursor(Game& g, int label_cells) {
+  const int length = static_cast<int>(g.CodeBuffer.size());
+  const int place = std::min(g.EntryCursor, std::min(length + 1, 5));
+  if (place < 1) return;
+  const char c = place <= length ? g.CodeBuffer[place - 1] : '_';
+  // The code's digits stand after the label's cells ("Code:" takes five).
+  QueueText(g, 310 + (label_cells - 1 + place) * 15, 340, kAlignLeft, 4, std::string(1, c));
 }
 
 }  // namespace
@@ -57,20 +71,18 @@ int LevelForCode(int code) {
 
 void LevelCodeTick(Game& g) {
   BeginMenu(g, kItems.size());  // this screen ignores clicks
-  QueueText(g, 400, 40, kAlignCentre, 4, "Start bei Level X");
-  QueueText(g, 310, 340, kAlignLeft, 3, "Code:");
-  QueueText(g, 400, 160, kAlignCentre, 2,
-            "Bitte den Code f\xFC"
-            "r das gew\xFC"
-            "nschte Level eingeben.");
-  QueueText(g, 400, 180, kAlignCentre, 2,
-            "Dann <Spiel starten> ausw\xE4"
-            "hlen und Enter dr\xFC"
-            "cken.");
-  QueueText(g, 400, 220, kAlignCentre, 2, "Die Levelcodes gibts kostenlos bei");
-  QueueText(g, 400, 240, kAlignCentre, 4, kMakerAddress);
-  // Five spaces carry the digits past the five cells of "Code:".
-  if (!g.CodeBuffer.empty()) QueueText(g, 310, 340, kAlignLeft, 5, "     " + g.CodeBuffer);
+  const std::string_view label = TextOf(g, TextId::CodeLabel);
+  QueueText(g, 400, 40, kAlignCentre, 4, TextOf(g, TextId::StartAtLevel));
+  QueueText(g, 310, 340, kAlignLeft, 3, label);
+  QueueText(g, 400, 160, kAlignCentre, 2, TextOf(g, TextId::CodeEnter));
+  QueueText(g, 400, 180, kAlignCentre, 2, TextOf(g, TextId::CodeThenStart));
+  QueueText(g, 400, 220, kAlignCentre, 2, TextOf(g, TextId::CodeFreeAt));
+  QueueText(g, 400, 240, kAlignCentre, 4, TextOf(g, TextId::MakerAddress));
+  // As many spaces as the label has cells carry the digits past it ("Code:"
+  // takes five).
+  if (!g.CodeBuffer.empty())
+    QueueText(g, 310, 340, kAlignLeft, 5, std::string(label.size(), ' ') + g.CodeBuffer);
+  DrawCodeCursor(g, static_cast<int>(label.size()));
   if (g.MenuChoice == 1) TryCode(g);
   DrawMenuItems(g, kItems);
   if (g.MenuChoice == 2) ShowMainMenu(g);

@@ -7,16 +7,17 @@
 #include "screens/menu.h"
 #include "screens/screens.h"
 #include "screens/transitions.h"
+#include "texts/texts.h"
 
 namespace {
 
 constexpr std::array<MenuItem, 6> kItems = {{
-    {"Spiel starten", 380},
-    {"Start bei Level X", 400},
-    {"Highscores", 420},
-    {"Hilfe", 440},
-    {"Info", 460},
-    {"Ende", 500},
+    {TextId::StartGame, 380},
+    {TextId::StartAtLevel, 400},
+    {TextId::Highscores, 420},
+    {TextId::Help, 440},
+    {TextId::Info, 460},
+    {TextId::Quit, 500},
 }};
 static_assert(kItems.size() == 6);
 
@@ -24,11 +25,11 @@ static_assert(kItems.size() == 6);
 
 void MainMenuTick(Game& g) {
   BeginMenu(g, kItems.size());
-  QueueText(g, 400, 320, kAlignCentre, 4, "Hauptmenue");
-  QueueText(g, 400, 20, kAlignCentre, 3, kMakerAddress);
+  QueueText(g, 400, 320, kAlignCentre, 4, TextOf(g, TextId::MainMenuTitle));
+  QueueText(g, 400, 20, kAlignCentre, 3, TextOf(g, TextId::MakerAddress));
   TakeClick(g);
   DrawMenuItems(g, kItems);
-  // "Ende" is tested first; the others switch the screen.
+  // Quitting is tested first; the others switch the screen.
   if (g.MenuChoice == 6) g.QuitRequested = 1;
   if (g.MenuChoice == 1) {
     SetNewGameValues(g);

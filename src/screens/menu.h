@@ -5,10 +5,12 @@
 
 #include <span>
 
+#include "texts/texts.h"
+
 struct Game;
 
 struct MenuItem {
-  const char* text;
+  TextId text;
   int y;
 };
 
@@ -18,6 +20,3 @@ void BeginMenu(Game& g, int items);
 void TakeClick(Game& g);
 // Draws the items centred at x 400; item k is MenuItem[k - 1].
 void DrawMenuItems(Game& g, std::span<const MenuItem> items);
-
-// The maker's web address, shown on the main menu, the code and info screens.
-inline constexpr char kMakerAddress[] = "WWW.ZANDROK.EXAMPLE.ORG";

@@ -11,6 +11,7 @@
 #include "render/font.h"
 #include "screens/screens.h"
 #include "screens/transitions.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ constexpr std::array<Bonus, 6> kBonuses = {{
 }};
 static_assert(kBonuses.size() == 6);
 
-void Row(Game& g, int y, const char* label, const std::string& value, int bonus) {
-  QueueText(g, 100, y, kAlignLeft, 3, label);
+void Row(Game& g, int y, TextId label, const std::string& value, int bonus) {
+  QueueText(g, 100, y, kAlignLeft, 3, TextOf(g, label));
   QueueText(g, 600, y, kAlignRight, 3, value);
   if (bonus == 0) return;
   if (kBonuses[bonus - 1].earned(g))
@@ -46,15 +47,15 @@ void Row(Game& g, int y, const char* label, const std::string& value, int bonus)
 
 void DrawRows(Game& g) {
   using std::to_string;
-  Row(g, 180, "Anzahl Schuesse", to_string(g.ShotsFired), 0);
-  Row(g, 200, "Anzahl Treffer", to_string(g.ShotsHit), 0);
-  Row(g, 220, "Trefferquote", to_string(g.HitRatio) + " Prozent", 1);
-  Row(g, 240, "Eingesammelte Leben", to_string(g.LivesCollected), 2);
-  Row(g, 260, "Verlorene Leben", to_string(g.LivesLost), 3);
-  Row(g, 280, "Punkte in diesem Level", to_string(g.LevelPoints), 4);
-  Row(g, 300, "Maximale Power", to_string(g.MaxPower), 5);
-  Row(g, 320, "Vernichtete Gegner", to_string(g.EnemiesDestroyed), 0);
-  Row(g, 340, "Zeit", FormatLevelTime(g.LevelTime), 6);
+  Row(g, 180, TextId::StatsShots, to_string(g.ShotsFired), 0);
+  Row(g, 200, TextId::StatsHits, to_string(g.ShotsHit), 0);
+  Row(g, 220, TextId::StatsHitRatio, TextWith(g, TextId::StatsPercent, to_string(g.HitRatio)), 1);
+  Row(g, 240, TextId::StatsLivesCollected, to_string(g.LivesCollected), 2);
+  Row(g, 260, TextId::StatsLivesLost, to_string(g.LivesLost), 3);
+  Row(g, 280, TextId::StatsLevelPoints, to_string(g.LevelPoints), 4);
+  Row(g, 300, TextId::StatsMaxPower, to_string(g.MaxPower), 5);
+  Row(g, 320, TextId::StatsEnemies, to_string(g.EnemiesDestroyed), 0);
+  Row(g, 340, TextId::StatsTime, FormatLevelTime(g.LevelTime), 6);
 }
 
 void CountBonuses(Game& g) {
@@ -93,12 +94,12 @@ std::string FormatLevelTime(double days) {
 
 void StatisticsTick(Game& g) {
   QueueStatusTexts(g, "0");
-  QueueText(g, 400, 80, kAlignCentre, 4, "Statistik");
+  QueueText(g, 400, 80, kAlignCentre, 4, TextOf(g, TextId::StatsTitle));
   DrawRows(g);
   CountBonuses(g);
-  if (g.StatsState == 2)
-    QueueText(g, 400, 500, kAlignCentre, 4, "Bitte Schildtaste >>C<< druecken");
-  if (g.CurrentLevel == 25) QueueText(g, 400, 420, kAlignCentre, 4, "Spiel beendet !!!");
+  if (g.StatsState == 2) QueueText(g, 400, 500, kAlignCentre, 4, TextOf(g, TextId::ShieldPrompt));
+  if (g.CurrentLevel == 25)
+    QueueText(g, 400, 420, kAlignCentre, 4, TextOf(g, TextId::GameFinished));
   g.MenuCursor = 1;
   if (g.StatsDelay > 0) g.StatsDelay -= 1;
   if (g.StatsDelay != 0 || !g.ShieldKeyDown) return;

@@ -43,6 +43,8 @@ void ResetScreen(Game& g, int alloc_cursor, bool backdrop) {
   ResetTypedCommands(g);
   g.MenuKeyDelay = kMenuKeyDelay;
   g.TypedCount = 0;
+  g.EntryCursor = 0;
+  g.EntryTypedHold = 0;
 }
 
 }  // namespace
@@ -82,6 +84,7 @@ void ShowHighscoreEntry(Game& g) {
   ReadHighscores(g, g.HighscoreFile);
   ResetScreen(g, 1200, true);
   g.NameBuffer.clear();
+  g.EntryCursor = 1;  // on the name's first place
   StopMusic(g);
   PlayMusic(g, kEntryMusic);
   g.GameMode = kModeHighscoreEntry;

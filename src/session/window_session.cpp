@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "audio/sound_bank.h"
+#include "core/cp1252.h"
 #include "core/game.h"
 #include "platform/background_task.h"
 #include "platform/headless_machine.h"
@@ -56,6 +57,19 @@ bool WriteEndDump(const Game& g, const std::string& path) {
   if (WriteDump(g, stand_in, path, error)) return true;
   std::fprintf(stderr, "zandrok: %s\n", error.c_str());
   return false;
+}
+
+// The help page names the player's own keys where they differ from the defaults.
+void ShowKeysInHelp(Game& g, const KeyBindings& keys) {
+  for (int a = 0; a < kKeyActionCount; ++a) {
+    if (IsDefault(keys, a)) continue;
+    std::vector<std::string>& names = g.KeyNames[static_cast<int>(kKeyActions[a].key)];
+    for (int32_t code : keys.keys[a]) {
+      std::string name;
+      Utf8ToCp1252(KeyName(code), name, '?');
+      names.push_back(name);
+    }
+  }
 }
 
 void SaveSettings(const std::string& path, const Settings& s) {
@@ -154,6 +168,12 @@ void WindowSession::State::ListenToWindow() {
     if (recorder) recorder->Clicked(g.FrameCounter);
     DXDraw1Click(g);
   };
+  events.pause = [this, &g] {
+    // A controller cannot type the pause, so its pause button types "P";
+    // not on the name and code entries, which would take it as a letter.
+    if (g.GameMode == kModeHighscoreEntry || g.GameMode == kModeLevelCode) return;
+    events.typed('P');
+  };
   events.closed = [this] { closed = true; };
   events.toggled = [this](bool fullscreen) {
     settings.fullscreen = fullscreen;
@@ -210,8 +230,8 @@ int WindowSession::Open() {
   });
   if (o.save_settings_now) SaveSettings(o.settings_file, s.settings);
   const Settings& set = s.settings;
-  const WindowOptions window{set.fullscreen, set.scale,    set.integer_scale,
-                             set.vsync,      set.renderer, o.screenshot_dir};
+  const WindowOptions window{set.fullscreen, set.scale,        set.integer_scale, set.vsync,
+                             set.renderer,   o.screenshot_dir, set.keys};
   std::string error;
   s.sdl = SdlMachine::Open(window, error);
   if (!s.sdl) {
@@ -225,7 +245,9 @@ int WindowSession::Open() {
   s.game = std::make_unique<Game>();
   s.game->DataDir = o.data_dir;
   s.game->HighscoreFile = o.highscore_file;
+  s.game->TextLanguage = set.language;
   s.game->RecordTexts = !o.dump_path.empty();
+  ShowKeysInHelp(*s.game, set.keys);
   if (const int failed = s.ChooseMachine()) return failed;
   s.ListenToWindow();
   s.pacer = TickPacer(o.frame_burst > 0      ? o.frame_burst
@@ -253,6 +275,7 @@ bool WindowSession::Frame() {
   while (s.ran < s.pacer.Burst() && s.pacer.Due(MonotonicNs())) {
     // A replay ends before the tick its recording ended before.
     if (s.end_tick && s.game->FrameCounter >= *s.end_tick) {
+      s.player->End(s.game->FrameCounter, *s.game, s.scripted->held);
       s.running = false;
       break;
     }

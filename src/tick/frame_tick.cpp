@@ -16,6 +16,7 @@
 #include "render/sheets.h"
 #include "screens/screens.h"
 #include "screens/transitions.h"
+#include "texts/texts.h"
 #include "tick/keyboard.h"
 #include "world/behaviour.h"
 #include "world/ship.h"
@@ -95,9 +96,6 @@ void DecayShake(Game& g) {
 void DXDraw1Click(Game& g) { g.ClickFlag = 1; }
 
 TickResult DXTimer1Timer(Game& g, std::string* error) {
-  // A picture nobody will see is not drawn: no step below reads it back, so
-  // the game goes on the same either way.
-  if (g.DrawPicture) FillSurface(*g.BackBuffer, 0);
   if (g.FrameCounter == kStartupTick && !StartUp(g, error)) return TickResult::Failed;
   if (g.FrameCounter >= kStartupTick) {
     g.AllocCursor = 599;
@@ -109,8 +107,8 @@ TickResult DXTimer1Timer(Game& g, std::string* error) {
     // screens must run, so the pause ends with it.
     if (g.GameMode != kModePlay) g.Paused = 0;
     if (g.Paused) {
-      QueueText(g, 400, 300, kAlignCentre, 2, "Pause");
-      QueueText(g, 400, 330, kAlignCentre, 1, "zum Weiterspielen <<P>> dr\xFC" "cken ");
+      QueueText(g, 400, 300, kAlignCentre, 2, TextOf(g, TextId::Pause));
+      QueueText(g, 400, 330, kAlignCentre, 1, TextOf(g, TextId::PauseHint));
     } else {
       DispatchMode(g);
       if (g.GameMode == kModePlay) ShipUpdate(g);
@@ -119,12 +117,16 @@ TickResult DXTimer1Timer(Game& g, std::string* error) {
     g.ClickFlag = 0;
     DecayShake(g);
     if (g.GameMode == kModePlay) ClampShipHitPoints(g);
+    // A picture nobody will see is not drawn: no step reads it back, so the
+    // game goes on the same either way. The object pass starts the picture.
     if (g.DrawPicture) {
       DrawWorldObjects(g);
       DrawGlyphQueue(g);
       if (g.GameMode == kModePlay) DrawGauges(g);
     }
     FlushSounds(g);
+  } else if (g.DrawPicture) {
+    FillSurface(*g.BackBuffer, 0);  // the blank ticks before start-up
   }
   g.machine->Present(*g.BackBuffer);
   // A session left running for months (2^31 ticks, 248 days) would pass the

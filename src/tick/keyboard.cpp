@@ -6,6 +6,8 @@
 #include "audio/sound.h"
 #include "core/game.h"
 #include "screens/transitions.h"
+#include "tick/entry_picker.h"
+#include "tick/text_entry.h"
 
 namespace {
 
@@ -51,11 +53,13 @@ void PlayKeys(Game& g) {
 
 void MenuKeys(Game& g) {
   if (g.MenuKeyDelay == 0) {
-    if (g.Keys[Key::Up]) {
+    // On the name and code entries the arrows may pick letters instead.
+    const bool picking = PickEntryKeys(g);
+    if (g.Keys[Key::Up] && !picking) {
       g.MenuCursor -= 1;
       g.MenuKeyDelay = kMenuKeyDelay;
     }
-    if (g.Keys[Key::Down]) {
+    if (g.Keys[Key::Down] && !picking) {
       g.MenuCursor += 1;
       g.MenuKeyDelay = kMenuKeyDelay;
     }
@@ -64,12 +68,16 @@ void MenuKeys(Game& g) {
       g.MenuKeyDelay = kMenuKeyDelay;
       RequestSoundKeepPan(g, kSlotExplodeLarge);
       ReadKeyboard(g);
+      // Enter typed confirms a name before its held key is seen; Enter held
+      // without typing (a controller's Start) confirms it here.
+      if (g.GameMode == kModeHighscoreEntry && !g.EntryTypedHold) ConfirmName(g);
     }
     if (g.GameMode != kModeHighscoreEntry && g.Keys[Key::Escape]) ShowMainMenu(g);
   }
   if (g.MenuKeyDelay > 0) g.MenuKeyDelay -= 1;
   g.ShieldKeyDown = g.Keys[Key::C] ? 1 : 0;
   ReadKeyboard(g);
+  EntryKeysSeen(g);
 }
 
 }  // namespace

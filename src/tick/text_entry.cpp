@@ -8,6 +8,8 @@
 #include "core/game.h"
 #include "persist/highscore_file.h"
 #include "screens/transitions.h"
+#include "texts/texts.h"
+#include "tick/entry_picker.h"
 
 namespace {
 
@@ -55,17 +57,10 @@ void TypeName(Game& g, uint8_t c) {
     g.NameBuffer.clear();
   }
   if (c == kEnter) {
-    if (g.NameBuffer.empty()) g.NameBuffer = "KEINNAME";
-    if (g.HighscorePlace >= 1 && g.HighscorePlace <= kHighscorePlaces) {
-      g.HighscoreScores[g.HighscorePlace] = g.Score;
-      g.HighscoreNames[g.HighscorePlace] = g.NameBuffer;
-    }
-    if (g.HighscoreEntered) WriteHighscores(g, g.HighscoreFile);
-    ShowMainMenu(g);
-    // The held Enter that typed this finds the main menu's key delay and
-    // stays silent, so the confirmation plays the select sound itself.
-    RequestSoundKeepPan(g, kSlotExplodeLarge);
+    ConfirmName(g);
+    return;
   }
+  EntryTyped(g);
 }
 
 void TypeCode(Game& g, uint8_t c) {
@@ -80,9 +75,23 @@ void TypeCode(Game& g, uint8_t c) {
     g.CodeBuffer.clear();
     g.TypedCount = 0;
   }
+  EntryTyped(g);
 }
 
 }  // namespace
+
+void ConfirmName(Game& g) {
+  if (g.NameBuffer.empty()) g.NameBuffer = TextOf(g, TextId::NoName);
+  if (g.HighscorePlace >= 1 && g.HighscorePlace <= kHighscorePlaces) {
+    g.HighscoreScores[g.HighscorePlace] = g.Score;
+    g.HighscoreNames[g.HighscorePlace] = g.NameBuffer;
+  }
+  if (g.HighscoreEntered) WriteHighscores(g, g.HighscoreFile);
+  ShowMainMenu(g);
+  // The held Enter that typed this finds the main menu's key delay and
+  // stays silent, so the confirmation plays the select sound itself.
+  RequestSoundKeepPan(g, kSlotExplodeLarge);
+}
 
 void DXDraw1KeyPress(Game& g, uint8_t c) {
   if (g.GameMode != kModeHighscoreEntry && g.GameMode != kModeLevelCode) TypeCommand(g, c);

@@ -6,3 +6,6 @@
 struct Game;
 
 void DXDraw1KeyPress(Game& g, uint8_t c);
+// Ends the name entry: the name (or "KEINNAME") goes into the new score's
+// place and the file, and the main menu opens. Enter typed or held does it.
+void ConfirmName(Game& g);

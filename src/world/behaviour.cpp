@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/game.h"
 #include "core/trig.h"
@@ -173,19 +174,26 @@ void WorldUpdate(Game& g) {
 }
 
 void BuildDirectionTable(Game& g) {
-  auto& table = *g.DirectionTable;
-  for (auto& row : table) row.fill(0);
-  // Rings of radius 1..100 around the centre, walked from straight up: the
-  // row is the screen x component, the column the screen y component, and the
-  // entry the fraction of a turn (of the heading convention) times 255.
-  for (int r = 1; r <= 100; ++r) {
-    for (int k = 1; k <= 60 * r; ++k) {
-      const double theta = (kPi / 30) / r * k + kPi / 2;
-      const int column = RoundHalfEven(zmath::Cos(theta) * r + 100);
-      const int row = RoundHalfEven(zmath::Sin(theta) * r + 100);
-      table[row][column] = k / 60.0 / r * 255;
+  using Table = std::array<std::array<double, kTableSize>, kTableSize>;
+  // The same for every game: worked out once (300,000 sines and cosines)
+  // and shared by every game that starts.
+  static const std::unique_ptr<const Table> built = [] {
+    auto table = std::make_unique<Table>();
+    for (auto& row : *table) row.fill(0);
+    // Rings of radius 1..100 around the centre, walked from straight up: the
+    // row is the screen x component, the column the screen y component, and
+    // the entry the fraction of a turn (of the heading convention) times 255.
+    for (int r = 1; r <= 100; ++r) {
+      for (int k = 1; k <= 60 * r; ++k) {
+        const double theta = (kPi / 30) / r * k + kPi / 2;
+        const int column = RoundHalfEven(zmath::Cos(theta) * r + 100);
+        const int row = RoundHalfEven(zmath::Sin(theta) * r + 100);
+        (*table)[row][column] = k / 60.0 / r * 255;
+      }
     }
-  }
+    return table;
+  }();
+  g.DirectionTable = built.get();
 }
 
 int SatelliteFrame(const Game& g, int a, int b) {

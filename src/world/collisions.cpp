@@ -9,6 +9,7 @@
 
 #include "audio/sound.h"
 #include "core/game.h"
+#include "texts/texts.h"
 #include "world/motion.h"
 #include "world/ship.h"
 #include "world/spawn.h"
@@ -124,10 +125,10 @@ void PickupTouchesShip(Game& g, int pickup) {
     if (g.WeaponPower == 6) AddSatellite(g, 120);
     if (g.WeaponPower == 7) AddSatellite(g, 240);
     if (g.WeaponPower == 8) {
-      AddFloatingText(g, 400, 330, "Volle Power 1.000 Punkte");
+      AddFloatingText(g, 400, 330, std::string(TextOf(g, TextId::FullPower)));
       g.Score += 1000;
     } else {
-      AddFloatingText(g, p.X, p.Y, "Powerup");
+      AddFloatingText(g, p.X, p.Y, std::string(TextOf(g, TextId::PowerUp)));
     }
     if (g.WeaponPower > g.MaxPower) g.MaxPower = g.WeaponPower;
   } else if (p.Kind == 2) {
@@ -135,12 +136,12 @@ void PickupTouchesShip(Game& g, int pickup) {
     // of the tick; a full ship gets a life instead.
     if (g.Energy < 75) {
       g.Energy += 50;
-      AddFloatingText(g, p.X, p.Y, "Genesung");
+      AddFloatingText(g, p.X, p.Y, std::string(TextOf(g, TextId::Repaired)));
       if (g.Energy > 75) g.Energy = 75;
       ship->HitPoints = g.Energy;
     } else {
       g.Lives += 1;
-      AddFloatingText(g, p.X, p.Y, "plus 1 Leben");
+      AddFloatingText(g, p.X, p.Y, std::string(TextOf(g, TextId::ExtraLife)));
       g.LivesCollected += 1;
     }
   }

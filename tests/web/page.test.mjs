@@ -63,11 +63,19 @@ async function untilTick(page, tick, timeout = 30_000) {
 // Waits until the game's state (its --dump object) satisfies predicate, a
 // function of it that runs in the page, and returns that state.
 async function untilState(page, predicate, timeout = 30_000) {
-  await page.waitForFunction(
-    (source) => window.zandrok && window.zandrok.tick() > 10 && (0, eval)(source)(window.zandrok.state()),
-    predicate.toString(),
-    { timeout, polling: 50 },
-  );
+  try {
+    await page.waitForFunction(
+      (source) => window.zandrok && window.zandrok.tick() > 10 && (0, eval)(source)(window.zandrok.state()),
+      predicate.toString(),
+      { timeout, polling: 50 },
+    );
+  } catch (error) {
+    // Where the game was instead, for the failure's message.
+    const s = await page.evaluate(() => window.zandrok && window.zandrok.state()).catch(() => null);
+    const where = s && { GameMode: s.GameMode, FrameCounter: s.FrameCounter, MenuCursor: s.MenuCursor, NameBuffer: s.NameBuffer, CodeBuffer: s.CodeBuffer };
+    error.message += `\nwaiting for ${predicate}; the game: ${JSON.stringify(where)}`;
+    throw error;
+  }
   return page.evaluate(() => window.zandrok.state());
 }
 
@@ -241,9 +249,10 @@ describe('the page', () => {
     }
     await page.keyboard.up('ArrowUp');
     assert.equal(s.GameMode, kModeHighscoreEntry, 'the game did not reach the name entry');
-    // Backspace takes back the whole name.
+    // Backspace takes back the whole name. (The C that confirmed the
+    // game-over prompt may have typed itself into the name as well.)
     await page.keyboard.type('xyz');
-    await untilState(page, (s) => s.NameBuffer === 'XYZ');
+    await untilState(page, (s) => s.NameBuffer.endsWith('XYZ'));
     await page.keyboard.press('Backspace');
     await untilState(page, (s) => s.NameBuffer === '');
     await page.keyboard.type('Web Tester');

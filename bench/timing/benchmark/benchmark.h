@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,19 @@ class State {
 
   int64_t started_ns() const { return started_ns_; }
 
+  // A benchmark that cannot run says why and returns before its loop.
+  void SkipWithError(const char* message) {
+    error_ = message;
+    left_ = 0;
+  }
+  const std::string& error() const { return error_; }
+  // Figures the benchmark reports beside its time.
+  std::map<std::string, double> counters;
+
  private:
   int64_t left_;
   int64_t started_ns_ = 0;
+  std::string error_;
 };
 
 // Keeps the compiler from dropping writes to memory as unused.

@@ -1,0 +1,359 @@
+// Every screen in both languages. Each scene brings a game to one screen
+// twice, once in German and once in English; the texts have no say in what
+// the game does, so both runs show the same world and queue the same texts in
+// the same order. The English picture is then measured against the German
+// one from the glyph queue: each text at the same place in the same style,
+// every character with a glyph of its font, and no text running past the
+// picture's edges, into another text or into the status bar, the gauges or
+// the title in asteroids where the German one did not. The scenes together
+// must show every text of the table in both languages.
+//
+// With ZANDROK_LANGUAGE_SHOTS=DIR the pictures of the scenes are written
+// there as PNGs (SCENE-de.png, SCENE-en.png), to look at them side by side.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "flow_helpers.h"
+#include "levels/level_start.h"
+#include "run_helpers.h"
+#include "screens/transitions.h"
+#include "texts/texts.h"
+#include "world/collisions.h"
+
+namespace {
+
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom lie outside
+};
+
+bool Overlap(const Box& a, const Box& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+bool Inside(const Box& inner, const Box& outer) {
+  return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+         inner.bottom <= outer.bottom;
+}
+std::string Describe(const Box& b) {
+  return "[" + std::to_string(b.left) + ".." + std::to_string(b.right) + ") x [" +
+         std::to_string(b.top) + ".." + std::to_string(b.bottom) + ")";
+}
+
+constexpr Box kPicture{0, 0, kFieldWidth, kFieldHeight};
+
+// One queued text as the glyph queue holds it.
+struct ShownText {
+  TextRecord record;
+  std::vector<GlyphEntry> glyphs;
+  bool empty() const { return glyphs.empty(); }
+  Box box() const {
+    const int cell = record.style == 1 ? 7 : 15;
+    return {glyphs.front().x, glyphs.front().y, glyphs.back().x + cell, glyphs.back().y + cell};
+  }
+};
+
+// What one tick put on screen: the texts and the fixed things they must
+// keep clear of.
+struct Picture {
+  std::vector<ShownText> texts;
+  std::vector<Box> elements;
+};
+
+Picture TakePicture(const Game& g) {
+  Picture p;
+  int entry = 1;
+  for (const TextRecord& r : g.TextLog) {
+    ShownText t{r, {}};
+    for (size_t i = 0; i < r.text.size(); ++i) t.glyphs.push_back(g.GlyphQueue[entry++]);
+    p.texts.push_back(t);
+  }
+  EXPECT_EQ(entry - 1, g.GlyphCount) << "the text log and the glyph queue disagree";
+  const bool menu_backdrop = g.GameMode == kModeMainMenu || g.GameMode == kModeHighscores ||
+                             g.GameMode == kModeHighscoreEntry;
+  for (int slot = 1; slot <= kLastSlot; ++slot) {
+    const WorldObject& o = g.WorldObjects[slot];
+    if (o.HitPoints <= 0) continue;
+    if (o.Category == kCatStatusBar || (menu_backdrop && o.Category == kCatTarget))
+      p.elements.push_back({o.X - o.HalfWidth, o.Y - o.HalfHeight, o.X - o.HalfWidth + o.Width,
+                            o.Y - o.HalfHeight + o.Height});
+  }
+  if (g.GameMode == kModePlay) {
+    p.elements.push_back({220, 575, 327, 595});  // the two gauges
+    p.elements.push_back({470, 575, 577, 595});
+  }
+  return p;
+}
+
+struct Scene {
+  const char* name;
+  std::function<void(TestGame&)> play;  // from the main menu to the screen
+};
+
+// A game in play at `level` with its ship placed and the shield down.
+void InPlay(TestGame& t, int level) {
+  SetNewGameValues(t.g);
+  StartLevel(t.g, level);
+  t.Tick(50);
+  t.Hold(Key::C);
+  t.Tick(2);
+  t.Hold(Key::C, false);
+  t.Tick(3);
+  ASSERT_NE(t.g.PlayerSlot, kNoShip);
+}
+
+// A pickup of `kind` touching the ship; its floating text rises for a while.
+void TouchPickup(TestGame& t, int kind) {
+  Game& g = t.g;
+  ASSERT_NE(g.PlayerSlot, kNoShip);
+  const WorldObject& ship = g.WorldObjects[g.PlayerSlot];
+  const int slot = SpawnPickup(g, kind);
+  WorldObject& p = g.WorldObjects[slot];
+  p.PosX = ship.PosX;
+  p.PosY = ship.PosY;
+  p.X = ship.X;
+  p.Y = ship.Y;
+  PickupTouchesShip(g, slot);
+  t.Tick(8);
+}
+
+void FullTable(Game& g) {
+  for (int i = 1; i <= kHighscorePlaces; ++i) {
+    g.HighscoreNames[i] = std::string(10, static_cast<char>('A' + i));  // the longest names
+    g.HighscoreScores[i] = 9999999 - i;
+  }
+}
+
+// The statistics of a level; `bonuses` earns every bonus with large numbers.
+void Statistics(TestGame& t, int level, bool bonuses) {
+  Game& g = t.g;
+  SetNewGameValues(g);
+  StartLevel(g, level);
+  g.ShotsFired = bonuses ? 99999 : 120;
+  g.ShotsHit = bonuses ? 99999 : 3;
+  g.LivesCollected = bonuses ? 99 : 0;
+  g.LivesLost = bonuses ? 0 : 4;
+  g.MaxPower = bonuses ? 8 : 2;
+  g.EnemiesDestroyed = bonuses ? 9999 : 0;
+  g.LevelStartScore = 0;
+  g.LevelEndScore = g.Score = bonuses ? 999999 : 300;
+  g.LevelStartTime = 0.5;
+  g.LevelEndTime = 0.5 + (bonuses ? 0.001 : 0.04);
+  ShowLevelStatistics(g);
+}
+
+const std::vector<Scene>& Scenes() {
+  static const std::vector<Scene> scenes = {
+      {"main-menu-1", [](TestGame&) {}},
+      {"main-menu-2", [](TestGame& t) { t.g.MenuCursor = 2; }},
+      {"main-menu-3", [](TestGame& t) { t.g.MenuCursor = 3; }},
+      {"main-menu-4", [](TestGame& t) { t.g.MenuCursor = 4; }},
+      {"main-menu-5", [](TestGame& t) { t.g.MenuCursor = 5; }},
+      {"main-menu-6", [](TestGame& t) { t.g.MenuCursor = 6; }},
+      {"level-code", [](TestGame& t) { ShowLevelCode(t.g); }},
+      {"level-code-typed",
+       [](TestGame& t) {
+         ShowLevelCode(t.g);
+         t.Tick();
+         Type(t.g, "12345");
+         t.g.MenuCursor = 2;
+       }},
+      {"level-code-wrong",
+       [](TestGame& t) {
+         ShowLevelCode(t.g);
+         t.Tick();
+         Type(t.g, "99");
+         t.g.MenuChoice = 1;
+         t.Tick(6);
+       }},
+      {"help", [](TestGame& t) { ShowHelp(t.g); }},
+      {"info", [](TestGame& t) { ShowInfo(t.g); }},
+      {"highscores",
+       [](TestGame& t) {
+         FullTable(t.g);
+         ShowHighscores(t.g);
+       }},
+      {"highscore-entry",
+       [](TestGame& t) {
+         FullTable(t.g);
+         t.g.Score = 99999999;
+         ShowHighscoreEntry(t.g);
+         t.Tick();
+         Type(t.g, "ABCDEFGHIJ");
+       }},
+      {"highscores-without-a-name",
+       [](TestGame& t) {
+         // The name goes through the file and back.
+         const auto dir = TempDir("languages-" + std::string(LanguageCode(t.g.TextLanguage)));
+         t.g.HighscoreFile = (dir / "groar.dat").string();
+         t.g.Score = 5000;
+         ShowHighscoreEntry(t.g);
+         t.Tick();
+         Type(t.g, "\r");
+         t.Tick();
+         ShowHighscores(t.g);
+       }},
+      {"ship-prompt",
+       [](TestGame& t) {
+         SetNewGameValues(t.g);
+         StartLevel(t.g, 22);
+         t.g.Score = 987654;
+         t.Tick(60);
+       }},
+      {"play", [](TestGame& t) { InPlay(t, 9); }},
+      {"level-complete",
+       [](TestGame& t) {
+         InPlay(t, 12);
+         ClearHostiles(t.g);
+         t.Tick(200);
+       }},
+      {"game-over-to-entry",
+       [](TestGame& t) {
+         InPlay(t, 3);
+         t.g.Score = 123456;
+         t.g.Lives = 0;
+         ClearSlot(t.g, t.g.PlayerSlot);
+         t.g.PlayerSlot = kNoShip;
+         t.g.RespawnDelay = 0;
+       }},
+      {"game-over-to-menu",
+       [](TestGame& t) {
+         InPlay(t, 3);
+         t.g.HighscoreScores[kHighscorePlaces] = 1000000;
+         t.g.Lives = 0;
+         ClearSlot(t.g, t.g.PlayerSlot);
+         t.g.PlayerSlot = kNoShip;
+         t.g.RespawnDelay = 0;
+       }},
+      {"pause",
+       [](TestGame& t) {
+         InPlay(t, 5);
+         Type(t.g, "p");
+       }},
+      {"power-up",
+       [](TestGame& t) {
+         InPlay(t, 2);
+         TouchPickup(t, 1);
+       }},
+      {"full-power",
+       [](TestGame& t) {
+         InPlay(t, 2);
+         t.g.WeaponPower = 7;
+         TouchPickup(t, 1);
+       }},
+      {"repair",
+       [](TestGame& t) {
+         InPlay(t, 2);
+         t.g.Energy = 20;
+         TouchPickup(t, 2);
+       }},
+      {"extra-life",
+       [](TestGame& t) {
+         InPlay(t, 2);
+         TouchPickup(t, 2);
+       }},
+      {"statistics-counting",
+       [](TestGame& t) {
+         Statistics(t, 9, true);
+         t.Tick(2);  // the bonuses are decided in the first tick, after the rows
+       }},
+      {"statistics-done",
+       [](TestGame& t) {
+         Statistics(t, 9, false);
+         t.Tick(5);
+       }},
+      {"statistics-last-level",
+       [](TestGame& t) {
+         Statistics(t, 25, false);
+         t.Tick(5);
+       }},
+  };
+  return scenes;
+}
+
+Picture Show(const Scene& scene, Language language) {
+  // The sheets are decoded once and handed from one game to the next.
+  static std::unique_ptr<Assets> sheets;
+  TestGame t(7);
+  t.g.TextLanguage = language;
+  t.g.PreloadedAssets = std::move(sheets);
+  t.StartUp();
+  scene.play(t);
+  t.Tick();
+  if (const char* dir = std::getenv("ZANDROK_LANGUAGE_SHOTS")) {
+    std::filesystem::create_directories(dir);
+    const std::string path =
+        std::string(dir) + "/" + scene.name + "-" + std::string(LanguageCode(language)) + ".png";
+    std::string error;
+    EXPECT_TRUE(SaveSurfacePng(*t.g.BackBuffer, path, error)) << error;
+  }
+  Picture picture = TakePicture(t.g);
+  sheets = std::make_unique<Assets>(std::move(t.g.assets));
+  t.g.assets.loaded = false;
+  return picture;
+}
+
+// Whether a text of the table shows in a queued text; a value slot "{}"
+// stands for any value.
+bool Shows(const std::string& shown, std::string_view text) {
+  const size_t slot = text.find("{}");
+  if (slot == std::string_view::npos) return shown.find(text) != std::string::npos;
+  const size_t before = shown.find(text.substr(0, slot));
+  return before != std::string::npos &&
+         shown.find(text.substr(slot + 2), before + slot) != std::string::npos;
+}
+
+TEST(Languages, EnglishTextsStandWhereTheGermanOnesDo) {
+  std::vector<std::string> shown_de, shown_en;
+  for (const Scene& scene : Scenes()) {
+    SCOPED_TRACE(scene.name);
+    const Picture de = Show(scene, Language::German);
+    const Picture en = Show(scene, Language::English);
+    ASSERT_EQ(de.texts.size(), en.texts.size());
+    ASSERT_FALSE(en.texts.empty());
+    for (size_t i = 0; i < en.texts.size(); ++i) {
+      const TextRecord& d = de.texts[i].record;
+      const TextRecord& e = en.texts[i].record;
+      shown_de.push_back(d.text);
+      shown_en.push_back(e.text);
+      SCOPED_TRACE("\"" + e.text + "\" for \"" + d.text + "\"");
+      EXPECT_EQ(std::tie(e.x, e.y, e.align, e.style), std::tie(d.x, d.y, d.align, d.style));
+      for (const GlyphEntry& glyph : en.texts[i].glyphs)
+        EXPECT_GT(glyph.glyph, 0) << "a character without a glyph at x " << glyph.x;
+      if (en.texts[i].empty() || de.texts[i].empty()) {
+        EXPECT_EQ(en.texts[i].empty(), de.texts[i].empty());
+        continue;
+      }
+      const Box eb = en.texts[i].box(), db = de.texts[i].box();
+      EXPECT_TRUE(Inside(eb, kPicture) || Inside(eb, db))
+          << "runs past the picture: " << Describe(eb) << ", German " << Describe(db);
+      for (size_t j = i + 1; j < en.texts.size(); ++j) {
+        if (en.texts[j].empty() || de.texts[j].empty()) continue;
+        EXPECT_FALSE(Overlap(eb, en.texts[j].box()) && !Overlap(db, de.texts[j].box()))
+            << "runs into \"" << en.texts[j].record.text << "\": " << Describe(eb);
+      }
+      for (const Box& element : en.elements)
+        EXPECT_FALSE(Overlap(eb, element) && !Overlap(db, element))
+            << "runs into the element at " << Describe(element) << ": " << Describe(eb);
+    }
+  }
+
+  // Every text of the table shows in some scene, in both languages.
+  for (int id = 0; id < kTextCount; ++id) {
+    for (const auto& [language, shown] :
+         {std::pair{Language::German, &shown_de}, std::pair{Language::English, &shown_en}}) {
+      const std::string_view text = TextOf(language, static_cast<TextId>(id));
+      bool found = false;
+      for (const std::string& s : *shown) found = found || Shows(s, text);
+      EXPECT_TRUE(found) << "no scene shows \"" << text << "\" (" << LanguageCode(language) << ")";
+    }
+  }
+}
+
+}  // namespace
