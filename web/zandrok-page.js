@@ -220,15 +220,23 @@
   }
 
   // All files are fetched at once; the game's script runs once they are all
-  // here, taking the WebAssembly and the data from the page.
+  // here, taking the WebAssembly and the data from the page. The WebAssembly
+  // is compiled as soon as it has arrived, while the rest still loads.
+  const compiled = fetchBytes('zandrok.wasm').then((wasm) => WebAssembly.compile(wasm));
   Promise.all([
     fetchBytes('zandrok.js'),
-    fetchBytes('zandrok.wasm'),
+    compiled,
     fetchBytes('zandrok.data'),
     ...extraFiles.map(([url]) => fetchBytes(url)),
   ])
-    .then(([js, wasm, data, ...extras]) => {
-      Module.wasmBinary = wasm;
+    .then(([js, module, data, ...extras]) => {
+      Module.instantiateWasm = (imports, done) => {
+        WebAssembly.instantiate(module, imports).then(
+          (instance) => done(instance, module),
+          (error) => showMessage('Zandrok could not be started.', String(error), 'Reload'),
+        );
+        return {}; // the exports follow through done()
+      };
       Module.getPreloadedPackage = () => data.buffer;
       Module.preRun.push(() => {
         extras.forEach((bytes, i) => Module.FS.writeFile(extraFiles[i][1], bytes));
