@@ -16,7 +16,8 @@
 # and the sound bank; its tools write the sheets as PNG and render the music),
 # then SDL2, SDL2_mixer and SDL2_image for the browser (built once per machine
 # into the cache of scripts/web-libs.sh), then the game with em++. The music
-# is rendered again only when the MIDI files or the renderer change.
+# is rendered again only when the MIDI files or the renderer change (it is
+# kept in the same per-machine cache).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -36,12 +37,19 @@ emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
 cmake --build build-web -j"$jobs" --target zandrok zandrok_page
 
 # ---- The music, rendered once per set of pieces ---------------------------------------
-music=build-web/music
-key=$(cat build/data/musik/*.mid scripts/web-music.sh | sha256sum | cut -c1-16)
-if [ "$(cat "$music/.key" 2>/dev/null)" != "$key" ]; then
-  rm -rf "$music" "$music.partial"
+# Kept per machine beside the libraries (~/.cache/zandrok/web-music-KEY), keyed
+# by the MIDI files, the renderer script and the synthesizer's and encoder's
+# versions, so a fresh checkout reuses it.
+source scripts/lib-cache.sh
+key=$( (cat build/data/musik/*.mid scripts/web-music.sh
+  oggenc --version
+  dpkg-query -W -f='${Version}' libfluidsynth3 timgm6mb-soundfont 2>/dev/null || true) | sha256sum | cut -c1-12)
+music=$(lib_cache_root)/web-music-$key
+if [ ! -f "$music/.done" ]; then
+  rm -rf "$music.partial"
   bash scripts/web-music.sh build "$music.partial"
-  echo "$key" >"$music.partial/.key"
+  touch "$music.partial/.done"
+  rm -rf "$music"
   mv "$music.partial" "$music"
 fi
 
