@@ -1,7 +1,8 @@
 // The release in Debian's chromium, headless, served on 127.0.0.1: the page
 // loads without an error and draws the main menu as the Linux build does
 // (through WebGL and through the software renderer); keys, typed text,
-// clicks and a controller reach the game; the player's files and the URL's
+// clicks and a controller reach the game; F11 and Alt+Enter use the
+// browser's full screen; the player's files and the URL's
 // settings survive a reload; the game keeps its 100 ticks a second; sound
 // waits for the first gesture without piling up; the browser's shortcuts,
 // downloads and the page's messages behave.
@@ -340,6 +341,21 @@ describe('the page', () => {
     assert.deepEqual(prevented, { ArrowDown: true, ArrowUp: true, ' ': false, Backspace: true, r: false, F5: false, ArrowLeft: false });
     assert.equal(page.url(), url);
     assert.equal(await page.evaluate(() => window.scrollY), 0);
+    watch.assertClean();
+    await context.close();
+  });
+
+  test("F11 and Alt+Enter use the browser's full screen", async () => {
+    const { context, page, watch } = await openGame();
+    await startSound(page);
+    const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+    await page.keyboard.press('F11');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    assert.equal(await fullscreen(), 'canvas');
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
     watch.assertClean();
     await context.close();
   });
