@@ -176,13 +176,14 @@ TEST(HelpPage, ShowsThePlayersOwnKeys) {
     EXPECT_TRUE(HasTextAt(m.g, lines[i], 400, 160 + 20 * i, kAlignCentre, 2)) << lines[i];
   // Where not even one name fits, as much of it as does.
   EXPECT_EQ(KeyLineWithNames("Taste <<Nach unten>>  = Bremsen/Negativ Beschleunigen",
-                             {"Keypad MemSubtract"}),
+                             {"Keypad MemSubtract"}, Language::German),
             "<<Keypad MemSubtrac>> = Bremsen/Negativ Beschleunigen");
 
-  EXPECT_EQ(DrawableKeyName("Left Ctrl"), "Left Ctrl");
-  EXPECT_EQ(DrawableKeyName("\xDF"), "Eszett");
-  EXPECT_EQ(DrawableKeyName("Keypad {"), "Keypad ?");
-  EXPECT_EQ(KeyLineWithNames("Taste <<X>>           = Schiessen", {}),
+  EXPECT_EQ(DrawableKeyName("Left Ctrl", Language::German), "Left Ctrl");
+  EXPECT_EQ(DrawableKeyName("\xDF", Language::German), "Eszett");
+  EXPECT_EQ(DrawableKeyName("#", Language::English), "Hash");
+  EXPECT_EQ(DrawableKeyName("Keypad {", Language::English), "Keypad ?");
+  EXPECT_EQ(KeyLineWithNames("Taste <<X>>           = Schiessen", {}, Language::German),
             "Taste <<X>>           = Schiessen");
 }
 

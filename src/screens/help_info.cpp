@@ -73,7 +73,8 @@ constexpr std::array<KeyLine, 7> kKeyLines = {{{160, Key::Up},
 std::string HelpLineText(const Game& g, const PageLine& line) {
   const std::string_view text = TextOf(g, line.text);
   for (const KeyLine& k : kKeyLines)
-    if (k.y == line.y) return KeyLineWithNames(text, g.KeyNames[static_cast<int>(k.key)]);
+    if (k.y == line.y)
+      return KeyLineWithNames(text, g.KeyNames[static_cast<int>(k.key)], g.TextLanguage);
   return std::string(text);
 }
 

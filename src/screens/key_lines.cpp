@@ -11,25 +11,28 @@ namespace {
 // (Windows-1252).
 struct SpelledKey {
   char c;
-  const char* word;
+  const char* german;
+  const char* english;
 };
+// clang-format off
 constexpr std::array<SpelledKey, 15> kSpelledKeys = {{
-    {'#', "Raute"},
-    {'$', "Dollar"},
-    {'%', "Prozent"},
-    {'\'', "Apostroph"},
-    {'"', "Anf\xFChrung"},
-    {'[', "Klammer auf"},
-    {']', "Klammer zu"},
-    {'^', "Zirkumflex"},
-    {'`', "Gravis"},
-    {'|', "Strich"},
-    {'\xB4', "Akut"},
-    {'\xDF', "Eszett"},
-    {'\xA7', "Paragraf"},
-    {'\xB0', "Grad"},
-    {'\xB5', "My"},
+    {'#',    "Raute",          "Hash"},
+    {'$',    "Dollar",         "Dollar"},
+    {'%',    "Prozent",        "Percent"},
+    {'\'',   "Apostroph",      "Apostrophe"},
+    {'"',    "Anf\xFChrung",   "Quote"},
+    {'[',    "Klammer auf",    "Left bracket"},
+    {']',    "Klammer zu",     "Right bracket"},
+    {'^',    "Zirkumflex",     "Caret"},
+    {'`',    "Gravis",         "Backquote"},
+    {'|',    "Strich",         "Bar"},
+    {'\xB4', "Akut",           "Acute"},
+    {'\xDF', "Eszett",         "Sharp s"},
+    {'\xA7', "Paragraf",       "Section"},
+    {'\xB0', "Grad",           "Degree"},
+    {'\xB5', "My",             "Micro"},
 }};
+// clang-format on
 
 bool Drawable(char c) {
   return Font2Glyph(static_cast<uint8_t>(c)) != 0;
@@ -41,19 +44,20 @@ std::string Marked(const std::string& name) {
 
 }  // namespace
 
-std::string DrawableKeyName(std::string_view name) {
+std::string DrawableKeyName(std::string_view name, Language language) {
   bool all = !name.empty();
   for (char c : name) all = all && Drawable(c);
   if (all) return std::string(name);
   if (name.size() == 1)
     for (const SpelledKey& s : kSpelledKeys)
-      if (s.c == name[0]) return s.word;
+      if (s.c == name[0]) return language == Language::English ? s.english : s.german;
   std::string out;
   for (char c : name) out += Drawable(c) ? c : '?';
   return out.empty() ? "?" : out;
 }
 
-std::string KeyLineWithNames(std::string_view line, const std::vector<std::string>& names) {
+std::string KeyLineWithNames(std::string_view line, const std::vector<std::string>& names,
+                             Language language) {
   const size_t open = line.find("<<");
   const size_t equals = line.find("= ");
   if (names.empty() || open == std::string_view::npos || equals == std::string_view::npos)
@@ -66,12 +70,12 @@ std::string KeyLineWithNames(std::string_view line, const std::vector<std::strin
 
   std::string all;
   for (const std::string& name : names)
-    all += (all.empty() ? "" : "/") + Marked(DrawableKeyName(name));
+    all += (all.empty() ? "" : "/") + Marked(DrawableKeyName(name, language));
   std::string keys = std::string(line.substr(0, open)) + all;  // "Taste <<X>>/<<Left Ctrl>>"
   if (keys.size() > room) keys = all;
   if (keys.size() > room) {
     // Not even the names alone fit: the first one, as much of it as fits.
-    const std::string first = DrawableKeyName(names.front());
+    const std::string first = DrawableKeyName(names.front(), language);
     keys = Marked(first.substr(0, room > 4 ? room - 4 : 0));
   }
   keys.resize(std::max(keys.size() + 1, equals), ' ');
