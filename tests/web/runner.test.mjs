@@ -2,7 +2,8 @@
 // read as PNG) and the Linux runner (sheets read as BMP), given the same
 // script and seed, end in byte-equal dumps and highscore files and draw the
 // same pictures, pixel for pixel: a whole road from the menu through a level,
-// game over and the name entry to the list after a restart, and a busy level.
+// game over and the name entry to the list after a restart, and a busy level
+// played to its end and a name entered.
 //
 // Needs build/ (the Linux build, with zandrok_tests for the road's recording)
 // and dist/ (scripts/build-web.sh). ZANDROK_ROAD may name a recording made
@@ -116,13 +117,32 @@ describe('the Node runner and the Linux runner', () => {
     assert.equal(diff.count, 0, `list.png: ${diff.count} pixels differ`);
   });
 
-  test('a busy level ends in the same state and pictures', () => {
-    const script = fs.readFileSync(path.join(root, 'bench/busy-level.txt'), 'utf8');
+  test('a busy level, lost to the end and a name entered, ends in the same state, table and pictures', () => {
+    // bench/busy-level.txt, then straight ahead into the enemies (C places
+    // the ship again) until the last ship is lost, and a name typed. The
+    // table it starts from holds -1 points in every place, so the game's
+    // 0 points make the list.
+    const busy = fs
+      .readFileSync(path.join(root, 'bench/busy-level.txt'), 'utf8')
+      .split('\n')
+      .filter((line) => !/^\d+ end\b/.test(line));
+    const lost = ['2700 down UP'];
+    for (let t = 2720; t < 3200; t += 60) lost.push(`${t} down C`, `${t + 10} up C`);
+    lost.push('3200 up UP', '3250 type <BKSP>BUSY<ENTER>');
+    const record = Buffer.from([0xff, 0xff, 0xff, 0xff, 1, 0x41, ...Array(18).fill(0)]);
+    const table = Buffer.concat([Buffer.alloc(24), ...Array(5).fill(record)]);
     const shots = [150, 900, 1700, 2650].map((t) => ['--shot', `${t}:busy-${t}.png`]).flat();
-    runBoth(
+    const [a] = runBoth(
       'busy',
-      ['--headless', '--ticks', '2700', '--script', 'busy.txt', '--dump', 'end.json', '--highscores', 'groar.dat', ...shots],
-      { same: ['end.json'], pictures: shots.filter((s) => s.endsWith('.png')).map((s) => s.split(':')[1]), files: { 'busy.txt': script } },
+      ['--headless', '--ticks', '3300', '--script', 'busy.txt', '--dump', 'end.json', '--highscores', 'groar.dat', ...shots],
+      {
+        same: ['end.json', 'groar.dat'],
+        pictures: shots.filter((s) => s.endsWith('.png')).map((s) => s.split(':')[1]),
+        files: { 'busy.txt': [...busy, ...lost].join('\n') + '\n', 'groar.dat': table },
+      },
     );
+    const end = JSON.parse(fs.readFileSync(path.join(a, 'end.json'), 'utf8'));
+    assert.equal(end.HighscoreNames[0], 'BUSY', 'the busy road did not end with its name in the table');
+    assert.ok(!fs.readFileSync(path.join(a, 'groar.dat')).equals(table), 'the table was not written');
   });
 });
