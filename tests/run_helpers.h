@@ -113,7 +113,8 @@ inline std::filesystem::path TempDir(const std::string& name) {
 }
 
 inline void WriteText(const std::filesystem::path& p, const std::string& text) {
-  std::ofstream(p) << text;
+  // Binary, so that the file holds these very bytes on Windows too.
+  std::ofstream(p, std::ios::binary) << text;
 }
 
 // A whole file's bytes; empty when it cannot be read.
