@@ -32,6 +32,17 @@ inline std::string TestUserDataHome() {
 }
 #endif
 
+// Whether taking a folder's write permission away stops this process writing
+// in it: not as root, and not on Windows, where fs::permissions only sets a
+// file's read-only flag.
+inline bool FolderPermissionsHold() {
+#ifdef _WIN32
+  return false;
+#else
+  return geteuid() != 0;
+#endif
+}
+
 inline RunOutput RunCommand(const std::string& command) {
   RunOutput r;
 #ifdef _WIN32
@@ -102,7 +113,8 @@ inline std::filesystem::path TempDir(const std::string& name) {
 }
 
 inline void WriteText(const std::filesystem::path& p, const std::string& text) {
-  std::ofstream(p) << text;
+  // Binary, so that the file holds these very bytes on Windows too.
+  std::ofstream(p, std::ios::binary) << text;
 }
 
 // A whole file's bytes; empty when it cannot be read.

@@ -181,8 +181,8 @@ TEST(Settings, DamagedFileIsKeptBesideItBeforeTheGameWritesItsOwn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.copy == Case::kFolderReadOnly && geteuid() == 0) {
-      std::printf("skipped '%s': as root a folder without write permission can be written\n",
+    if (c.copy == Case::kFolderReadOnly && !FolderPermissionsHold()) {
+      std::printf("skipped '%s': a folder without write permission can be written here\n",
                   c.name);
       continue;
     }
