@@ -129,3 +129,76 @@ function(zandrok_web_node target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
                ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/node-env.pre.js)
 endfunction()
+
+# ---- The game's programs for the browser ----------------------------------------
+# Like the Windows build, the browser build takes the sheets, the music and the
+# sound bank from a Linux build (whose asset tool made them) and its tool that
+# writes the sheets as PNG.
+if(NOT ZANDROK_HOST_BUILD)
+  message(FATAL_ERROR "The browser build needs -DZANDROK_HOST_BUILD=<the Linux build folder>, "
+                      "whose asset tool made data/ and the sound bank")
+endif()
+
+# The pixel loops are written for vector units (GCC/Clang vector extensions
+# and what the compiler vectorises by itself): in WebAssembly that is SIMD128,
+# which every browser of the last years runs.
+add_compile_options(-msimd128)
+# The release is built for size (-Os), but the drawing is the hot path of
+# every frame: the copies and the drawing passes are optimised for speed.
+# emcc turns an -Os anywhere on its command line into -fno-inline-functions
+# for every file (INLINING_LIMIT), which a later -O3 does not undo: without
+# inlining the copies' loops call their helpers and are never vectorised.
+file(GLOB ZANDROK_WEB_FAST_SOURCES ${CMAKE_SOURCE_DIR}/src/render/*.cpp)
+list(APPEND ZANDROK_WEB_FAST_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/surface.cpp
+     ${CMAKE_SOURCE_DIR}/src/platform/surface_copy.cpp)
+set_source_files_properties(${ZANDROK_WEB_FAST_SOURCES} PROPERTIES COMPILE_OPTIONS
+                            "-O3;-sINLINING_LIMIT=0")
+
+# Both programs of the release, and the timing of the drawing for Node:
+#   zandrok (Node)        the headless runner, zandrok.js beside data/
+#   zandrok_page          the game in a web page: page/zandrok.js, .wasm and
+#                         .data (the sheets as PNG, unpacked at /data/grafik
+#                         before the program starts)
+#   zandrok_bench_timing  bench_render.cpp's benchmarks on bench/timing/'s
+#                         harness, for the same harness natively
+function(zandrok_web_targets)
+  zandrok_web_node(zandrok)
+
+  # The sheets as PNG: a fifth of the BMP files' size, the same pixels.
+  set(web_data ${CMAKE_BINARY_DIR}/web-data)
+  add_custom_command(
+    OUTPUT ${web_data}/sheets.stamp
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${web_data}/grafik
+    COMMAND ${ZANDROK_HOST_BUILD}/zandrok_sheet_png ${ZANDROK_HOST_BUILD}/data ${web_data}
+    COMMAND ${CMAKE_COMMAND} -E touch ${web_data}/sheets.stamp
+    DEPENDS ${ZANDROK_HOST_BUILD}/generated/assets.stamp ${ZANDROK_HOST_BUILD}/zandrok_sheet_png
+    COMMENT "The sheets as PNG"
+    VERBATIM)
+  add_custom_target(web_sheets DEPENDS ${web_data}/sheets.stamp)
+
+  set(pre_js ${CMAKE_SOURCE_DIR}/src/platform/web_platform.pre.js)
+  add_executable(zandrok_page ${CMAKE_SOURCE_DIR}/src/main_web.cpp)
+  target_link_libraries(zandrok_page PRIVATE zandrok_core)
+  zandrok_target_options(zandrok_page)
+  zandrok_web_page(zandrok_page)
+  # INITIAL_MEMORY: the decoded sheets and the mixer fit without the heap
+  # growing while the game starts.
+  target_link_options(zandrok_page PRIVATE "SHELL:--pre-js ${pre_js}"
+                      "SHELL:--preload-file ${web_data}/grafik@/data/grafik"
+                      "SHELL:-s INITIAL_MEMORY=67108864")
+  set_target_properties(zandrok_page PROPERTIES OUTPUT_NAME zandrok
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
+  set_property(TARGET zandrok_page APPEND PROPERTY LINK_DEPENDS ${pre_js}
+               ${web_data}/sheets.stamp)
+  add_dependencies(zandrok_page web_sheets)
+
+  add_executable(zandrok_bench_timing ${CMAKE_SOURCE_DIR}/bench/bench_render.cpp
+                 ${CMAKE_SOURCE_DIR}/bench/timing/main.cpp)
+  target_include_directories(zandrok_bench_timing BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/bench/timing)
+  target_link_libraries(zandrok_bench_timing PRIVATE zandrok_core)
+  target_compile_definitions(zandrok_bench_timing PRIVATE
+                             ZANDROK_TEST_DATA_DIR="${ZANDROK_HOST_BUILD}/data"
+                             ZANDROK_BENCH_DIR="${CMAKE_SOURCE_DIR}/bench")
+  zandrok_target_options(zandrok_bench_timing)
+  zandrok_web_node(zandrok_bench_timing)
+endfunction()

@@ -6,7 +6,7 @@
 # pair of rooms that call each other is the game's flow: a level's end opens a
 # screen, a screen starts a level. That include is named below, file by file,
 # so that no other slips in beside it. Only the platform room (and the entry
-# point) may name SDL or Emscripten.
+# points, main.cpp and the web page's main_web.cpp) may name SDL or Emscripten.
 #
 # Usage: scripts/check-rooms.sh [SRC-DIR]   (exit 1 and one line per fault)
 set -euo pipefail
@@ -32,7 +32,7 @@ fault() {
 while IFS= read -r -d '' file; do
   rel=${file#"$src"/}
   room=${rel%%/*}
-  [ "$rel" = main.cpp ] && room=main
+  case $rel in main.cpp | main_web.cpp) room=main ;; esac  # the entry points
   if [ -z "${rank[$room]+x}" ]; then
     fault "$rel: room '$room' is not in the order (add it to scripts/check-rooms.sh and docs/architecture.md)"
     continue

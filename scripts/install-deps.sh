@@ -54,3 +54,11 @@ else
   echo "install-deps: all packages present"
   if [ "$need_update" -eq 1 ]; then "${sudo_cmd[@]}" apt-get update -qq; fi
 fi
+
+# The browser tests' one npm package (playwright-core, pinned in
+# tests/web/package-lock.json), without a browser of its own: they drive
+# Debian's chromium. Installed again only when the lock file changes.
+web_tests=$(cd "$(dirname "$0")/../tests/web" && pwd)
+if [ ! "$web_tests/node_modules/.package-lock.json" -nt "$web_tests/package-lock.json" ]; then
+  (cd "$web_tests" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+fi

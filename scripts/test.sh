@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the normal build, the Windows build
 # under Wine, then the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a short while of fuzzing.
+# UndefinedBehaviorSanitizer, then a short while of fuzzing, then the browser
+# build in headless chromium and under Node.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -47,3 +48,10 @@ for target in highscores script settings typing; do
   fi
   echo "fuzz_$target: $(awk '/^stat::number_of_executed_units/ {print $2}' "$log") inputs, no fault"
 done
+
+# The browser: the release built with Emscripten (the SDL libraries once per
+# machine, in ~/.cache/zandrok), then in headless chromium the page, its keys,
+# clicks, storage and pace, and the Node runner against the Linux runner on
+# two roads, byte for byte.
+ZANDROK_DEPS_DONE=1 bash scripts/build-web.sh
+(cd tests/web && node --test)

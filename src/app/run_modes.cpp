@@ -54,7 +54,7 @@ Settings WithOptions(Settings s, const Options& o) {
 
 }  // namespace
 
-int RunInWindow(const Options& o, uint64_t started_ns) {
+SessionOptions WindowSessionOptions(const Options& o, uint64_t started_ns) {
   const UserFiles files = PlayerFiles(o.highscores);
   bool missing = true;
   const Settings saved = ReadSavedSettings(files.settings, missing);
@@ -70,7 +70,11 @@ int RunInWindow(const Options& o, uint64_t started_ns) {
   session.dump_path = o.dump_path;
   session.pace_log_path = o.pace_log_path;
   session.started_ns = started_ns;
-  return RunWindowSession(session);
+  return session;
+}
+
+int RunInWindow(const Options& o, uint64_t started_ns) {
+  return RunWindowSession(WindowSessionOptions(o, started_ns));
 }
 
 int RunHeadlessGame(const Options& o) {

@@ -1,5 +1,6 @@
 // ReplaceFileWhole on POSIX: write, fsync, rename, then fsync the folder so
-// that the rename itself survives a power cut.
+// that the rename itself survives a power cut. In a web page the player's
+// folder lives in the browser's storage, written back after every file.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,6 +9,9 @@
 #include <cstring>
 
 #include "platform/file_replace.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web_page.h"
+#endif
 
 namespace {
 
@@ -58,5 +62,8 @@ bool ReplaceFileWhole(const std::string& path, const unsigned char* data, size_t
     return false;
   }
   SyncFolderOf(path);
+#ifdef __EMSCRIPTEN__
+  PersistPlayerFiles(path);
+#endif
   return true;
 }

@@ -8,6 +8,24 @@ bool HasAcceleratedGraphics() {
   return true;
 }
 
+#elif defined(__EMSCRIPTEN__)
+
+#include <emscripten.h>
+
+// A page draws through WebGL wherever the browser gives it one (also where
+// WebGL itself draws on the processor, as SwiftShader does: the picture is
+// one texture); without it, SDL's software renderer fills a 2-D canvas.
+bool HasAcceleratedGraphics() {
+  return EM_ASM_INT({
+    try {
+      var canvas = document.createElement('canvas');
+      return canvas.getContext('webgl') ? 1 : 0;
+    } catch (e) {
+      return 0;
+    }
+  });
+}
+
 #else
 
 #include <X11/Xlib.h>

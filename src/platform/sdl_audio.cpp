@@ -12,6 +12,10 @@
 #include <cstdio>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web_page.h"
+#endif
+
 namespace {
 
 constexpr int kMixRate = 44100;
@@ -128,7 +132,11 @@ std::unique_ptr<SoundDevice> OpenSdlSound(std::span<const SoundAsset> effects, s
     CloseSdlAudio();
     return nullptr;
   }
+#ifdef __EMSCRIPTEN__
+  return HoldUntilGesture(std::move(device));
+#else
   return device;
+#endif
 }
 
 std::optional<MixerSpec> QueryMixer(std::string& message) {

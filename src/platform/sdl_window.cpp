@@ -10,6 +10,9 @@
 #include "platform/sdl_machine_impl.h"
 #include "platform/surface_sdl.h"
 #include "platform/system.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web_page.h"
+#endif
 
 namespace {
 
@@ -34,7 +37,7 @@ std::unique_ptr<SdlMachine> SdlMachine::Open(const WindowOptions& options, std::
   // of driver complaints); say plainly what is missing instead. SDL_VIDEODRIVER
   // still lets someone choose a driver on purpose.
   const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
   if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     error =
         "no display available (neither DISPLAY nor WAYLAND_DISPLAY is set); "
@@ -73,7 +76,11 @@ std::unique_ptr<SdlMachine> SdlMachine::Open(const WindowOptions& options, std::
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
+#ifndef __EMSCRIPTEN__
+  // A page fills the browser's window and goes full screen only on the
+  // player's key (browsers allow it in answer to a gesture alone).
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#endif
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   const int scale = options.scale < 1 ? 1 : options.scale;
   m->impl_->window = SDL_CreateWindow("Zandrok", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -187,8 +194,13 @@ void SdlMachine::SaveScreenshot(const Surface* back_buffer) {
   const std::string path =
       impl_->screenshot_dir.empty() ? name : JoinPath(impl_->screenshot_dir, name);
   std::string error;
-  if (SaveSurfacePng(*back_buffer, path, error))
-    std::fprintf(stderr, "zandrok: screenshot %s\n", path.c_str());
-  else
+  if (!SaveSurfacePng(*back_buffer, path, error)) {
     std::fprintf(stderr, "zandrok: %s\n", error.c_str());
+    return;
+  }
+#ifdef __EMSCRIPTEN__
+  OfferDownload(path);  // a page's file system is out of the player's reach
+#else
+  std::fprintf(stderr, "zandrok: screenshot %s\n", path.c_str());
+#endif
 }

@@ -64,54 +64,6 @@ SurfacePtr CreateSurface(int width, int height) {
   return Wrap(sdl);
 }
 
-namespace {
-
-// Why a file the BMP loader refused is of no use, in words a player can act
-// on. SDL's own message names a parameter when the file could not be opened,
-// so the file is looked at here; the loader's message only explains a file
-// that opens but holds no usable picture.
-std::string WhyNotLoaded(const std::string& path, const std::string& loader_error) {
-  namespace fs = std::filesystem;
-  const fs::path p(std::u8string(path.begin(), path.end()));  // paths are UTF-8, as SDL takes them
-  std::error_code ec;
-  const fs::file_status st = fs::status(p, ec);
-  if (st.type() == fs::file_type::not_found) return "the file is missing";
-  if (ec) return "the file is unreadable: " + ec.message();
-  if (fs::is_directory(st)) return "the file is unreadable: it is a folder";
-  errno = 0;
-  if (!std::ifstream(p, std::ios::binary)) {
-    const int e = errno;
-    return "the file is unreadable: " +
-           (e ? std::generic_category().message(e) : std::string("it cannot be opened"));
-  }
-  return "the file is unreadable: it is no BMP picture the game can read (" + loader_error + ")";
-}
-
-}  // namespace
-
-SurfacePtr LoadSurfaceBmp(const std::string& path, std::string& error) {
-  SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
-  if (!loaded) {
-    error = "cannot load " + path + ": " + WhyNotLoaded(path, SDL_GetError());
-    return nullptr;
-  }
-  SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB565, 0);
-  SDL_FreeSurface(loaded);
-  if (!converted) {
-    error = "cannot convert " + path + ": " + SDL_GetError();
-    return nullptr;
-  }
-  return Wrap(converted);
-}
-
-bool SaveSurfacePng(const Surface& s, const std::string& path, std::string& error) {
-  if (IMG_SavePNG(s.sdl, path.c_str()) != 0) {
-    error = "cannot write " + path + ": " + IMG_GetError();
-    return false;
-  }
-  return true;
-}
-
 int SurfaceWidth(const Surface& s) { return s.sdl->w; }
 int SurfaceHeight(const Surface& s) { return s.sdl->h; }
 

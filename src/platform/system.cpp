@@ -5,6 +5,13 @@
 #include <chrono>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <filesystem>
+#endif
+
 #ifdef _WIN32
 // windows.h first: psapi.h builds on its types.
 #include <windows.h>
@@ -68,14 +75,42 @@ double LocalTimeOfDay() {
 }
 
 std::string ExecutableDir() {
+#ifdef __EMSCRIPTEN__
+  // Under Node the folder of the program's script; in a page the root of
+  // its file system, where the page's data is unpacked.
+  char dir[4096] = {};
+  EM_ASM(stringToUTF8(ENVIRONMENT_IS_NODE ? scriptDirectory : '/', $0, $1), dir, sizeof dir);
+  return dir;
+#else
   char* base = SDL_GetBasePath();
   if (!base) return {};
   std::string dir = base;
   SDL_free(base);
   return dir;
+#endif
 }
 
 std::string UserDataDir(std::string& error) {
+#ifdef __EMSCRIPTEN__
+  // Linux's rule, under Node on the real file system (SDL would name a
+  // folder at its root) and in a page in its own file system, whose HOME is
+  // /home/web_user: the page keeps that folder in the browser's storage.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  std::string base = xdg && *xdg ? xdg : home && *home ? std::string(home) + "/.local/share" : "";
+  if (base.empty()) {
+    error = "no folder for the player's files (neither XDG_DATA_HOME nor HOME is set)";
+    return {};
+  }
+  const std::string dir = JoinPath(base, "zandrok/");
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    error = "no folder for the player's files (" + dir + ": " + ec.message() + ")";
+    return {};
+  }
+  return dir;
+#else
   // No organisation folder: the game's files sit directly in the per-user
   // data folder, under the game's name.
   char* path = SDL_GetPrefPath("", "zandrok");
@@ -86,6 +121,7 @@ std::string UserDataDir(std::string& error) {
   std::string dir = path;
   SDL_free(path);
   return dir;
+#endif
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {

@@ -250,7 +250,9 @@ int WindowSession::Open() {
   ShowKeysInHelp(*s.game, set.keys);
   if (const int failed = s.ChooseMachine()) return failed;
   s.ListenToWindow();
-  s.pacer = TickPacer(s.sdl->VsyncActive() ? kMaxTicksPerFrame : 1);
+  s.pacer = TickPacer(o.frame_burst > 0      ? o.frame_burst
+                      : s.sdl->VsyncActive() ? kMaxTicksPerFrame
+                                             : 1);
   s.pacer.Restart(MonotonicNs());
   return 0;
 }
@@ -265,6 +267,8 @@ bool WindowSession::Frame() {
   s.idle = !s.sdl->Focused();
   s.ran = 0;
   if (s.idle) {
+    // Play resumes from the moment the focus comes back, not from before.
+    s.pacer.Restart(MonotonicNs());
     s.ShowNewest(false);
     return true;
   }
@@ -312,6 +316,10 @@ int WindowSession::Close() {
   s.sdl->ReleaseAudio();
   CloseSdlAudio();
   return s.exit_code;
+}
+
+const Game* WindowSession::game() const {
+  return s_->game.get();
 }
 
 int RunWindowSession(const SessionOptions& options) {

@@ -7,6 +7,8 @@
 
 #include "persist/settings.h"
 
+struct Game;
+
 struct SessionOptions {
   Settings settings;          // how to show and sound, as saved and overridden
   std::string settings_file;  // where settings are saved; empty: not at all
@@ -19,6 +21,11 @@ struct SessionOptions {
   std::string dump_path;      // state dump at the end (for comparing replays)
   std::string pace_log_path;  // timestamps of ticks and presents, written at the end
   uint64_t started_ns = 0;    // MonotonicNs() when the program started
+  // For a loop driven from outside that calls Frame once per display frame
+  // and never Wait (a web page): the most ticks one frame runs to keep up
+  // with the time that passed; a longer gap is dropped. 0: the desktop's
+  // loop (one tick a pass, with vsync a display frame's worth).
+  int frame_burst = 0;
 };
 
 // Runs a whole session and returns the program's exit code.
@@ -44,6 +51,10 @@ class WindowSession {
   // Ends the session: the recording, the end dump, the pace log, the audio.
   // Returns the exit code.
   int Close();
+
+  // The game, once Open has made it (null before), for a driver that shows
+  // its state (the state dump of a web page).
+  const Game* game() const;
 
  private:
   struct State;

@@ -1,0 +1,123 @@
+// Zandrok in a web page. The page turns its URL query into the command line
+// (?music-volume=40 is --music-volume 40), which the desktop's ParseOptions
+// reads; the player's folder is loaded from the browser's storage; then the
+// desktop's window session runs one frame per display frame from the
+// browser's animation callback: the ticks the time since the last frame calls
+// for, then the newest picture. Nothing here waits or sleeps: a page that
+// blocks freezes the browser's tab.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/options.h"
+#include "app/run_modes.h"
+#include "core/game.h"
+#include "platform/headless_machine.h"
+#include "platform/sdl_audio.h"
+#include "platform/system.h"
+#include "platform/web_page.h"
+#include "replay/dump.h"
+#include "session/window_session.h"
+
+namespace {
+
+// The most ticks one display frame runs: a tenth of a second of play. After a
+// longer stall (a hidden tab, a slow frame) the rest is dropped rather than
+// raced through.
+constexpr int kFrameBurst = 10;
+
+// What lives on after main returns: the browser calls back into it.
+struct Page {
+  Options options;
+  uint64_t started_ns = 0;
+  SessionOptions session_options;
+  std::unique_ptr<WindowSession> session;
+  bool over = false;
+};
+Page page;
+
+// The page says that the game has ended, and how (its exit code).
+void Ended(int code) {
+  page.over = true;
+  EM_ASM(if (Module['onGameEnd']) Module['onGameEnd']($0), code);
+}
+
+void OneFrame() {
+  const uint64_t begun = MonotonicNs();
+  const bool more = page.session->Frame();
+  // The frame's cost and the tick reached, for the page's own figures.
+  EM_ASM(if (Module['onFrame']) Module['onFrame']($0, $1),
+         static_cast<double>(MonotonicNs() - begun) / 1e6,
+         static_cast<int>(page.session->game()->FrameCounter));
+  if (more) return;
+  emscripten_cancel_main_loop();
+  Ended(page.session->Close());
+}
+
+// Once the player's folder is there: the session opens and its frames begin.
+void Start() {
+  page.session_options = WindowSessionOptions(page.options, page.started_ns);
+  page.session_options.frame_burst = kFrameBurst;
+  page.session = std::make_unique<WindowSession>(page.session_options);
+  if (const int failed = page.session->Open()) {
+    Ended(failed);
+    return;
+  }
+  // Timed by the display (requestAnimationFrame).
+  emscripten_set_main_loop(OneFrame, 0, 0);
+}
+
+}  // namespace
+
+extern "C" {
+
+// The --dump JSON of the game as it is now (window.zandrok.state()); "null"
+// before the game is made.
+EMSCRIPTEN_KEEPALIVE const char* zandrok_state() {
+  static std::string json;
+  const Game* g = page.session ? page.session->game() : nullptr;
+  if (!g) return "null";
+  // The dump reads recorded devices; the page's are real ones.
+  const HeadlessMachine stand_in;
+  json = DumpGame(*g, stand_in).dump();
+  return json.c_str();
+}
+
+// The tick the game has reached (-1 before it is made).
+EMSCRIPTEN_KEEPALIVE int zandrok_frame_counter() {
+  const Game* g = page.session ? page.session->game() : nullptr;
+  return g ? static_cast<int>(g->FrameCounter) : -1;
+}
+
+// Sound effects the mixer plays right now.
+EMSCRIPTEN_KEEPALIVE int zandrok_effects_playing() {
+  return page.session && !page.over ? SdlMixerChannelsPlaying() : 0;
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  page.started_ns = MonotonicNs();
+  if (const std::optional<int> stop = ParseOptions(argc, argv, page.options)) {
+    Ended(*stop);
+    return *stop;
+  }
+  if (page.options.mode != RunMode::Window) {
+    std::fprintf(stderr,
+                 "zandrok: a page plays in its window; --headless and --timedemo are for the "
+                 "desktop and the Node build\n");
+    Ended(2);
+    return 2;
+  }
+  std::string error;
+  const std::string dir = UserDataDir(error);
+  if (dir.empty()) {
+    Start();  // the session's own look for the folder says what is wrong
+    return 0;
+  }
+  OpenPlayerFolder(dir, Start);
+  return 0;
+}

@@ -1,0 +1,464 @@
+// The release in Debian's chromium, headless, served on 127.0.0.1: the page
+// loads without an error and draws the main menu as the Linux build does
+// (through WebGL and through the software renderer); keys, typed text,
+// clicks and a controller reach the game; F11 and Alt+Enter use the
+// browser's full screen; the player's files and the URL's
+// settings survive a reload; the game keeps its 100 ticks a second; sound
+// waits for the first gesture without piling up; the browser's shortcuts,
+// downloads and the page's messages behave.
+//
+// Needs dist/zandrok-VERSION-web (scripts/build-web.sh) and build/zandrok
+// (the Linux runner draws the reference picture).
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { launchChromium, serveStatic, watchPage } from './lib.mjs';
+import { decodePng, differingPixels } from './png.mjs';
+
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const release = fs
+  .readdirSync(path.join(root, 'dist'))
+  .map((name) => path.join(root, 'dist', name))
+  .find((p) => /zandrok-[\d.]+-web$/.test(p) && fs.statSync(p).isDirectory());
+
+const kModePlay = 1;
+const kModeMainMenu = 4;
+const kModeHighscoreEntry = 14;
+const kModeLevelCode = 16;
+
+let server;
+let browser;
+let work;
+before(async () => {
+  assert.ok(release, 'no dist/zandrok-VERSION-web: run scripts/build-web.sh');
+  work = fs.mkdtempSync(path.join(os.tmpdir(), 'zandrok-web-page-'));
+  server = await serveStatic(release);
+  browser = await launchChromium();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+// A fresh browser profile (its own storage) with the game's page open.
+// `init` runs in the page before its own scripts; `routes` answer requests.
+async function openGame(query = '', { init, routes = {}, waitTick = 15 } = {}) {
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  if (init) await context.addInitScript(init);
+  for (const [pattern, answer] of Object.entries(routes)) await context.route(pattern, answer);
+  const page = await context.newPage();
+  const watch = watchPage(page);
+  await page.goto(server.url + query);
+  if (waitTick) await untilTick(page, waitTick);
+  return { context, page, watch };
+}
+
+async function untilTick(page, tick, timeout = 30_000) {
+  await page.waitForFunction((t) => window.zandrok && window.zandrok.tick() >= t, tick, { timeout });
+}
+
+// Waits until the game's state (its --dump object) satisfies predicate, a
+// function of it that runs in the page, and returns that state.
+async function untilState(page, predicate, timeout = 30_000) {
+  try {
+    await page.waitForFunction(
+      (source) => window.zandrok && window.zandrok.tick() > 10 && (0, eval)(source)(window.zandrok.state()),
+      predicate.toString(),
+      { timeout, polling: 50 },
+    );
+  } catch (error) {
+    // Where the game was instead, for the failure's message.
+    const s = await page.evaluate(() => window.zandrok && window.zandrok.state()).catch(() => null);
+    const where = s && { GameMode: s.GameMode, FrameCounter: s.FrameCounter, MenuCursor: s.MenuCursor, NameBuffer: s.NameBuffer, CodeBuffer: s.CodeBuffer };
+    error.message += `\nwaiting for ${predicate}; the game: ${JSON.stringify(where)}`;
+    throw error;
+  }
+  return page.evaluate(() => window.zandrok.state());
+}
+
+const state = (page) => page.evaluate(() => window.zandrok.state());
+
+// A key held until the game has seen it (its state satisfies predicate), as
+// a player's press, then released. (The page draws a frame only so often,
+// and a press and release within one frame would never be seen held.)
+async function pressUntil(page, key, predicate) {
+  await page.keyboard.down(key);
+  try {
+    return await untilState(page, predicate);
+  } finally {
+    await page.keyboard.up(key);
+  }
+}
+
+// A key pressed for the ticks of one frame of the page and then released, as
+// the shortest press a player makes. (A key held by Playwright would stay
+// down for as long as its messages take, on a busy machine long enough for
+// the menu to move twice.) The event is the page's own, which SDL's handler
+// takes like any other.
+const KEY_CODES = { ArrowDown: 40, ArrowUp: 38, ArrowLeft: 37, ArrowRight: 39 };
+async function tap(page, key) {
+  await page.evaluate(
+    ([key, keyCode]) =>
+      new Promise((resolve) => {
+        const send = (type) => {
+          const event = new KeyboardEvent(type, { key, code: key, bubbles: true, cancelable: true });
+          Object.defineProperty(event, 'keyCode', { get: () => keyCode });
+          Object.defineProperty(event, 'which', { get: () => keyCode });
+          window.dispatchEvent(event);
+        };
+        send('keydown');
+        const from = window.zandrok.tick();
+        const released = () => {
+          if (window.zandrok.tick() <= from) return requestAnimationFrame(released);
+          send('keyup');
+          resolve();
+        };
+        requestAnimationFrame(released);
+      }),
+    [key, KEY_CODES[key]],
+  );
+}
+
+// Moves the main menu's highlight to an entry with the arrow keys.
+async function menuTo(page, entry) {
+  for (let i = 0; i < 12; ++i) {
+    const s = await untilState(page, (s) => s.GameMode === 4 && s.MenuKeyDelay === 0);
+    if (s.MenuCursor === entry) return s;
+    const from = s.MenuCursor;
+    await tap(page, from < entry ? 'ArrowDown' : 'ArrowUp');
+    await untilState(page, `(s) => s.MenuCursor !== ${from}`);
+  }
+  throw new Error(`the menu's highlight did not reach entry ${entry}`);
+}
+
+// The "click to play" layer takes the first click (sound starts, the game
+// sees no click).
+async function startSound(page) {
+  await page.click('#play');
+  await page.waitForFunction(() => window.zandrok.sound().gesture);
+}
+
+// The Linux runner's picture of the main menu.
+function linuxMenuShot() {
+  const file = path.join(work, 'menu-linux.png');
+  if (fs.existsSync(file)) return decodePng(file);
+  const result = spawnSync(
+    path.join(root, 'build/zandrok'),
+    ['--headless', '--ticks', '200', '--shot', `199:${file}`, '--data', path.join(root, 'build/data')],
+    { env: { ...process.env, XDG_DATA_HOME: path.join(work, 'home') }, encoding: 'utf8' },
+  );
+  assert.equal(result.status, 0, result.stderr);
+  return decodePng(file);
+}
+
+// The menu's text area ("Hauptmenue" to "Ende"), where nothing moves: the
+// page's picture against the Linux runner's. The browser turns the RGB565
+// picture into its own colours (WebGL's texture, SDL's copy into a 2-D
+// canvas), which may round a channel by a step or two.
+async function assertMenuLikeLinux(page, what) {
+  const shot = path.join(work, `menu-${what}.png`);
+  await page.screenshot({ path: shot });
+  const diff = differingPixels(decodePng(shot), linuxMenuShot(), { x0: 240, y0: 305, x1: 560, y1: 520, tolerance: 4 });
+  assert.ok(diff.count === 0, `${what}: ${diff.count} pixels of the menu's text differ, the first ${JSON.stringify(diff.first)}`);
+}
+
+describe('the page', () => {
+  test('loads without an error and draws the main menu as the Linux build does', async () => {
+    const { context, page, watch } = await openGame();
+    const s = await untilState(page, (s) => s.GameMode === 4);
+    assert.equal(s.GameMode, kModeMainMenu);
+    assert.equal(await page.evaluate(() => window.zandrok.playerDir), '/home/web_user/.local/share/zandrok/');
+    assert.ok(await page.isVisible('#play'), 'no "click to play" while sound waits');
+    await startSound(page);
+    assert.ok(await page.isHidden('#play'));
+    await untilTick(page, 60);
+    await assertMenuLikeLinux(page, 'webgl');
+    watch.assertClean();
+    await context.close();
+  });
+
+  test('the software renderer draws the same menu', async () => {
+    const { context, page, watch } = await openGame('?renderer=software');
+    await startSound(page);
+    await untilTick(page, 60);
+    // A canvas that WebGL draws into has no 2-D context to give.
+    assert.ok(await page.evaluate(() => !!document.getElementById('canvas').getContext('2d')));
+    await assertMenuLikeLinux(page, 'software');
+    watch.assertClean();
+    await context.close();
+  });
+
+  test('keys choose menu entries, a game starts, Escape returns; only a left click counts', async () => {
+    const { context, page, watch } = await openGame();
+    await startSound(page);
+    await menuTo(page, 2);
+    await menuTo(page, 1);
+    let s = await pressUntil(page, 'Enter', (s) => s.GameMode === 1);
+    assert.equal(s.CurrentLevel, 1);
+    await pressUntil(page, 'Escape', (s) => s.GameMode === 4);
+
+    // The menu takes a click as choosing the highlighted entry: a right
+    // click must leave it be, a left click start the game.
+    await menuTo(page, 1);
+    const tick = await page.evaluate(() => window.zandrok.tick());
+    await page.mouse.click(400, 450, { button: 'right' });
+    await untilTick(page, tick + 30);
+    assert.equal((await state(page)).GameMode, kModeMainMenu, 'a right click counted');
+    await page.mouse.click(400, 450);
+    s = await untilState(page, (s) => s.GameMode === 1);
+    assert.equal(s.GameMode, kModePlay);
+    watch.assertClean();
+    await context.close();
+  });
+
+  test('typed text reaches the game, and a name entered is in the list after a reload', async () => {
+    const { context, page, watch } = await openGame();
+    // A table whose places all hold -1 points: any game ends in the name entry.
+    await page.evaluate(() => {
+      const record = new Uint8Array(24);
+      record.set([0xff, 0xff, 0xff, 0xff, 1, 0x41]);
+      const table = new Uint8Array(144);
+      for (let place = 1; place <= 5; ++place) table.set(record, place * 24);
+      window.zandrok.FS.writeFile(window.zandrok.playerDir + 'groar.dat', table);
+      Module.zandrokWeb.persist();
+    });
+    await page.waitForFunction(() => !Module.zandrokWeb.syncing);
+    await page.reload();
+    await untilTick(page, 15);
+    await startSound(page);
+
+    // "Start bei Level X" and the code of level 25, typed.
+    await menuTo(page, 2);
+    await pressUntil(page, 'Enter', (s) => s.GameMode === 16);
+    await page.keyboard.type('24911');
+    await untilState(page, (s) => s.CodeBuffer === '24911');
+    let s = await pressUntil(page, 'Enter', (s) => s.GameMode === 1 && s.CurrentLevel === 25);
+
+    // Straight into the enemies until the last ship is lost: C places the
+    // ship again and confirms the game-over prompt.
+    await page.keyboard.down('ArrowUp');
+    for (let i = 0; i < 120 && s.GameMode === kModePlay; ++i) {
+      await page.keyboard.down('c');
+      await page.waitForTimeout(200);
+      await page.keyboard.up('c');
+      await page.waitForTimeout(300);
+      s = await state(page);
+    }
+    await page.keyboard.up('ArrowUp');
+    assert.equal(s.GameMode, kModeHighscoreEntry, 'the game did not reach the name entry');
+    // Backspace takes back the whole name. (The C that confirmed the
+    // game-over prompt may have typed itself into the name as well.)
+    await page.keyboard.type('xyz');
+    await untilState(page, (s) => s.NameBuffer.endsWith('XYZ'));
+    await page.keyboard.press('Backspace');
+    await untilState(page, (s) => s.NameBuffer === '');
+    await page.keyboard.type('Web Tester');
+    await untilState(page, (s) => s.NameBuffer === 'WEB TESTER');
+    await page.keyboard.press('Enter');
+    s = await untilState(page, (s) => s.HighscoreNames.includes('WEB TESTER'));
+
+    // Reloaded at once: the table was written back to the browser's storage.
+    await page.reload();
+    s = await untilState(page, (s) => s.GameMode === 4);
+    assert.ok(s.HighscoreNames.includes('WEB TESTER'), JSON.stringify(s.HighscoreNames));
+    watch.assertClean();
+    await context.close();
+  });
+
+  test('a setting given in the URL is still set after a reload without it', async () => {
+    const { context, page, watch } = await openGame('?music-volume=40&integer-scale');
+    await untilState(page, (s) => s.GameMode === 4);
+    const settings = () => page.evaluate(() => new TextDecoder().decode(window.zandrok.FS.readFile(window.zandrok.playerDir + 'settings.toml')));
+    assert.match(await settings(), /music_volume\s*=\s*40/);
+    await page.waitForFunction(() => !Module.zandrokWeb.syncing);
+    await page.goto(server.url);
+    await untilState(page, (s) => s.GameMode === 4);
+    assert.equal((await page.evaluate(() => window.zandrok.sound())).musicVolume, 0.4);
+    const text = await settings();
+    assert.match(text, /music_volume\s*=\s*40/);
+    assert.match(text, /integer_scale\s*=\s*true/);
+    watch.assertClean();
+    await context.close();
+  });
+
+  test('the game advances 100 ticks a second', async () => {
+    const { context, page, watch } = await openGame('', { waitTick: 100 });
+    const first = await page.evaluate(() => [performance.now(), window.zandrok.tick()]);
+    await page.waitForTimeout(10_000);
+    const last = await page.evaluate(() => [performance.now(), window.zandrok.tick()]);
+    const rate = ((last[1] - first[1]) * 1000) / (last[0] - first[0]);
+    assert.ok(Math.abs(rate - 100) <= 1, `${rate.toFixed(2)} ticks a second`);
+    watch.assertClean();
+    await context.close();
+  });
+
+  test('sound waits for the first gesture, and nothing asked for meanwhile piles up', async () => {
+    const busy = fs.readFileSync(path.join(root, 'bench/busy-level.txt'));
+    const { context, page, watch } = await openGame('?replay=busy.txt', {
+      routes: { '**/busy.txt': (route) => route.fulfill({ body: busy, contentType: 'text/plain' }) },
+      waitTick: 700,
+    });
+    let sound = await page.evaluate(() => window.zandrok.sound());
+    assert.equal(sound.gesture, false);
+    assert.ok(sound.effectsDropped > 50, `only ${sound.effectsDropped} effects asked for`);
+    assert.equal(sound.effectsPlayed, 0);
+    assert.equal(sound.effectsPlaying, 0);
+    assert.match(sound.musicPiece, /^(freefall|flatbeat|outlook|pan|running)$/);
+    assert.equal(sound.musicPlaying, null);
+
+    await startSound(page);
+    await page.waitForFunction(() => window.zandrok.sound().musicPlaying !== null, null, { timeout: 10_000 });
+    sound = await page.evaluate(() => window.zandrok.sound());
+    // What plays now was asked for after the click, a few at a time.
+    assert.ok(sound.effectsPlaying <= 12, `${sound.effectsPlaying} effects at once`);
+    const tick = await page.evaluate(() => window.zandrok.tick());
+    await untilTick(page, tick + 100);
+    assert.ok((await page.evaluate(() => window.zandrok.sound())).effectsPlayed > 0);
+    watch.assertClean();
+    await context.close();
+  });
+
+  test("the browser's shortcuts stay the browser's; the game's keys never scroll or navigate", async () => {
+    const { context, page, watch } = await openGame('', {
+      init: () => {
+        window.seenKeys = [];
+        window.addEventListener('keydown', (e) => window.seenKeys.push(e), true);
+      },
+    });
+    await startSound(page);
+    const url = page.url();
+    for (const key of ['ArrowDown', 'ArrowUp', 'Space', 'Backspace', 'Control+r', 'F5', 'Alt+ArrowLeft']) {
+      await page.keyboard.press(key);
+    }
+    await page.waitForTimeout(200);
+    const prevented = await page.evaluate(() =>
+      Object.fromEntries(window.seenKeys.filter((e) => !['Control', 'Alt'].includes(e.key)).map((e) => [e.key, e.defaultPrevented])),
+    );
+    assert.deepEqual(prevented, { ArrowDown: true, ArrowUp: true, ' ': false, Backspace: true, r: false, F5: false, ArrowLeft: false });
+    assert.equal(page.url(), url);
+    assert.equal(await page.evaluate(() => window.scrollY), 0);
+    watch.assertClean();
+    await context.close();
+  });
+
+  test("F11 and Alt+Enter use the browser's full screen", async () => {
+    const { context, page, watch } = await openGame();
+    await startSound(page);
+    const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+    await page.keyboard.press('F11');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    assert.equal(await fullscreen(), 'canvas');
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    watch.assertClean();
+    await context.close();
+  });
+
+  test('F12 offers the picture as a download', async () => {
+    const { context, page, watch } = await openGame();
+    await startSound(page);
+    await untilTick(page, 30);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('F12')]);
+    assert.match(download.suggestedFilename(), /^zandrok-\d{8}-\d{6}\.png$/);
+    const file = path.join(work, 'download.png');
+    await download.saveAs(file);
+    const picture = decodePng(file);
+    assert.deepEqual([picture.width, picture.height], [800, 600]);
+    // The page's own copy is gone: the download is the player's.
+    const left = await page.evaluate(() => window.zandrok.FS.readdir(window.zandrok.playerDir));
+    assert.ok(!left.some((f) => f.endsWith('.png')), left.join(' '));
+    watch.assertClean();
+    await context.close();
+  });
+
+  test('a controller steers the menu', async () => {
+    // A standard-mapped pad, as the browser reports one; its Start button
+    // chooses the highlighted entry.
+    const { context, page, watch } = await openGame('', {
+      init: () => {
+        const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+        const pad = { id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0], buttons };
+        navigator.getGamepads = () => [pad, null, null, null];
+        window.testPad = (button, down) => {
+          pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+          pad.timestamp += 1;
+        };
+        window.addEventListener('load', () => {
+          const event = new Event('gamepadconnected');
+          event.gamepad = pad;
+          window.dispatchEvent(event);
+        });
+      },
+    });
+    await untilState(page, (s) => s.GameMode === 4 && s.MenuKeyDelay === 0);
+    await page.evaluate(() => window.testPad(9, true));
+    await page.waitForTimeout(100);
+    await page.evaluate(() => window.testPad(9, false));
+    const s = await untilState(page, (s) => s.GameMode === 1);
+    assert.equal(s.GameMode, kModePlay);
+    watch.assertClean();
+    await context.close();
+  });
+});
+
+describe('what the page says when something is missing', () => {
+  const messageText = (page) => page.textContent('#message');
+
+  test('no WebAssembly: a message, not a blank page', async () => {
+    const { context, page } = await openGame('', { init: () => delete window.WebAssembly, waitTick: 0 });
+    await page.waitForSelector('#message:not(.hidden)');
+    assert.match(await messageText(page), /WebAssembly/);
+    await context.close();
+  });
+
+  test('a file that fails to load is named', async () => {
+    const { context, page } = await openGame('', {
+      routes: { '**/zandrok.data': (route) => route.fulfill({ status: 404, body: 'not found' }) },
+      waitTick: 0,
+    });
+    await page.waitForSelector('#message:not(.hidden)');
+    assert.match(await messageText(page), /could not be loaded.*zandrok\.data.*404/s);
+    await context.close();
+  });
+
+  test('no WebGL: a notice, and the game draws in software', async () => {
+    const { context, page, watch } = await openGame('', {
+      init: () => {
+        const original = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return /webgl/.test(kind) ? null : original.call(this, kind, ...rest);
+        };
+      },
+    });
+    assert.match(await page.textContent('#notice'), /WebGL/);
+    await startSound(page);
+    await untilTick(page, 60);
+    await assertMenuLikeLinux(page, 'no-webgl');
+    watch.assertClean();
+    await context.close();
+  });
+
+  test('storage that is unavailable costs one line, and the game plays on', async () => {
+    const { context, page, watch } = await openGame('?music-volume=30', {
+      init: () => {
+        Object.defineProperty(window, 'indexedDB', {
+          get() {
+            throw new DOMException('storage is blocked', 'SecurityError');
+          },
+        });
+      },
+    });
+    await untilTick(page, 50);
+    const lines = watch.log.filter((l) => l.includes('zandrok:'));
+    assert.equal(lines.length, 1, lines.join('\n'));
+    assert.match(lines[0], /keeps no files/);
+    watch.assertClean();
+    await context.close();
+  });
+});
