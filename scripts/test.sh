@@ -8,6 +8,25 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
+# The SDL libraries for Windows and the browser are built once per machine (in
+# ~/.cache/zandrok). The first time takes long (SDL's configure links each of
+# its checks through emcc, one at a time), so both start in the background now
+# and fill the time the tests below spend waiting; the steps that use them
+# wait for them, and with the cache filled they are done in seconds.
+libs_log=$(mktemp -d)
+bash scripts/windows-libs.sh >"$libs_log/windows.log" 2>&1 &
+windows_libs=$!
+bash scripts/web-libs.sh >"$libs_log/web.log" 2>&1 &
+web_libs=$!
+# wait_libs PID NAME: waits for a background build; shows its log if it failed.
+wait_libs() {
+  if ! wait "$1"; then
+    cat "$libs_log/$2.log"
+    echo "building the $2 libraries failed" >&2
+    exit 1
+  fi
+}
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
@@ -15,6 +34,7 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 # Windows: the release cross-built with MinGW-w64 (the SDL libraries are
 # built once per machine, in ~/.cache/zandrok), its tests under Wine, and the
 # same roads on both builds compared byte for byte.
+wait_libs "$windows_libs" windows
 ZANDROK_DEPS_DONE=1 bash scripts/build-windows.sh
 bash scripts/windows-tests.sh
 
@@ -53,5 +73,6 @@ done
 # machine, in ~/.cache/zandrok), then in headless chromium the page, its keys,
 # clicks, storage and pace, and the Node runner against the Linux runner on
 # two roads, byte for byte.
+wait_libs "$web_libs" web
 ZANDROK_DEPS_DONE=1 bash scripts/build-web.sh
 (cd tests/web && node --test)
