@@ -349,12 +349,20 @@ describe('the page', () => {
     const { context, page, watch } = await openGame();
     await startSound(page);
     const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
-    await page.keyboard.press('F11');
+    // Keys held as a finger holds them. The game switches on its next display
+    // frame, and a browser lets a page go full screen only inside the handler
+    // of an input event, so the switch takes effect with the key's release.
+    const tap = async (...keys) => {
+      for (const key of keys) await page.keyboard.down(key);
+      await page.waitForTimeout(100);
+      for (const key of keys.reverse()) await page.keyboard.up(key);
+    };
+    await tap('F11');
     await page.waitForFunction(() => document.fullscreenElement !== null);
     assert.equal(await fullscreen(), 'canvas');
-    await page.keyboard.press('Alt+Enter');
+    await tap('Alt', 'Enter');
     await page.waitForFunction(() => document.fullscreenElement === null);
-    await page.keyboard.press('Alt+Enter');
+    await tap('Alt', 'Enter');
     await page.waitForFunction(() => document.fullscreenElement !== null);
     watch.assertClean();
     await context.close();
