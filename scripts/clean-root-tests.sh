@@ -18,6 +18,8 @@
 #                        carries, those it carries in its own lib/.
 #
 # Needs root, dist/ with both releases (scripts/release.sh) and build/.
+# `clean-root-tests.sh --make-roots` only makes the roots (the test command
+# starts it early, in the background).
 # The packages the Debian package pulls in are kept per machine
 # (~/.cache/zandrok/debian-root-archives), so only the first run downloads them.
 set -euo pipefail
@@ -25,19 +27,16 @@ cd "$(dirname "$0")/.."
 root=$PWD
 source scripts/release-common.sh
 source scripts/lib-cache.sh
-deb=$root/dist/zandrok_${zandrok_version}_amd64.deb
-portable=$root/dist/zandrok-$zandrok_version-linux-x86_64.tar.gz
-for f in "$deb" "$portable" build/zandrok; do
-  [ -f "$f" ] || { echo "clean-root-tests: $f is missing (scripts/release.sh makes it)" >&2; exit 1; }
-done
-
 fail() {
   echo "clean-root-tests: $*" >&2
   exit 1
 }
 step() { echo "clean-root-tests: $* ($(date +%T))"; }
 
-# The two roots, made in parallel on the first run.
+# The two roots, made in parallel on the first run: one with apt and Xvfb for
+# the package, one with only the libraries every desktop has (the C and C++
+# libraries, GL, EGL, DRM and GBM, X11 and xcb, Wayland's client libraries and
+# xkbcommon, ALSA and the PulseAudio client) for the portable archive.
 package_root_args=(package apt xvfb)
 desktop_root_args=(desktop essential libc6 libstdc++6 libgl1 libegl1 libgbm1 libdrm2 libx11-6 libxext6
   libxcursor1 libxi6 libxfixes3 libxrandr2 libxss1 libxcb1 libwayland-client0 libwayland-cursor0
@@ -48,6 +47,13 @@ making=$!
 desktop_tar=$(bash scripts/debian-root.sh "${desktop_root_args[@]}")
 wait "$making" || fail "making the package root failed"
 package_tar=$(bash scripts/debian-root.sh "${package_root_args[@]}")
+[ "${1:-}" != --make-roots ] || exit 0
+
+deb=$root/dist/zandrok_${zandrok_version}_amd64.deb
+portable=$root/dist/zandrok-$zandrok_version-linux-x86_64.tar.gz
+for f in "$deb" "$portable" build/zandrok; do
+  [ -f "$f" ] || fail "$f is missing (scripts/release.sh makes it)"
+done
 
 work=$root/build-roots
 rm -rf "$work"

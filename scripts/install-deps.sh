@@ -20,6 +20,9 @@ packages=(
   # music, chromium for the browser tests (driven by playwright-core from npm,
   # tests/web/).
   emscripten vorbis-tools chromium
+  # The Linux releases: the package's checkers (lintian, desktop-file-validate,
+  # appstreamcli) and mmdebstrap for the clean Debian roots they are tried on.
+  lintian desktop-file-utils appstream mmdebstrap
 )
 # npm comes with node where node is not Debian's own.
 command -v npm >/dev/null || packages+=(npm)
