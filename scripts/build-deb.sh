@@ -59,9 +59,10 @@ rm -f "$deb"
 dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" >/dev/null
 
 # ---- The checks ---------------------------------------------------------------------------
-# lintian: no error and no warning, apart from the overrides the package carries
-# (packaging/linux/lintian-overrides, each with its reason).
-if ! lintian --fail-on error,warning --display-info --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1; then
+# lintian: no error and no warning (the package needs no overrides; one that
+# becomes needed goes into the package, with its reason, as
+# usr/share/lintian/overrides/zandrok).
+if ! lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
   cat "$work/lintian.log"
   echo "build-deb: lintian found errors or warnings in $deb" >&2
   exit 1
