@@ -4,9 +4,11 @@
 # the libraries that not every Linux desktop has, which the game finds
 # through its run path ($ORIGIN/lib), so that it runs from any folder.
 #
+# The game is build/zandrok_portable: the Linux build's, with the run path.
 # SDL2, SDL2_mixer and SDL2_image are built from Debian's sources for this
 # archive (scripts/linux-libs.sh: they load X11, Wayland, ALSA and PulseAudio
-# from the player's system at run time); FluidSynth is Debian's, with the
+# from the player's system at run time) under the same sonames as Debian's,
+# which the game is linked against; FluidSynth is Debian's, with the
 # libraries it needs. What every desktop has is never copied: glibc,
 # libstdc++, GL/EGL/DRM/GBM, X11 and xcb, the Wayland client libraries and
 # xkbcommon, ALSA, the PulseAudio client, and whatever these need themselves.
@@ -18,26 +20,16 @@ jobs=$(nproc)
 source scripts/release-common.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs" --target assets
-
+cmake --build build -j"$jobs" --target assets zandrok zandrok_portable
 libs=$(bash scripts/linux-libs.sh)
-# A build folder configured with other libraries starts afresh (pkg-config's
-# findings are remembered in its cache).
-if [ -f build-linux/CMakeCache.txt ] && ! grep -qx "ZANDROK_LINUX_LIBS:STRING=$libs" build-linux/CMakeCache.txt; then
-  rm -f build-linux/CMakeCache.txt
-fi
-cmake -S . -B build-linux -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZANDROK_PORTABLE=ON -DZANDROK_LINUX_LIBS:STRING="$libs" -DZANDROK_HOST_BUILD="$root/build" \
-  -DZANDROK_BENCH=OFF >/dev/null
-cmake --build build-linux -j"$jobs" --target zandrok
 
 # ---- The release folder ---------------------------------------------------------
 name=zandrok-$zandrok_version-linux-x86_64
 stage=$root/build-linux/$name
 rm -rf "$stage"
 mkdir -p "$stage/lib" "$stage/licences" "$stage/data/soundfont"
-# The debugging symbols stay in build-linux/zandrok.
-strip --remove-section=.comment --remove-section=.note --strip-unneeded -o "$stage/zandrok" build-linux/zandrok
+# The debugging symbols stay in build/zandrok_portable.
+strip --remove-section=.comment --remove-section=.note --strip-unneeded -o "$stage/zandrok" build/zandrok_portable
 cp -r build/data/grafik build/data/musik "$stage/data/"
 cp -L /usr/share/sounds/sf2/TimGM6mb.sf2 "$stage/data/soundfont/"
 cp build/icons/256x256/apps/zandrok.png "$stage/zandrok.png"

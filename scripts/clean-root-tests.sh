@@ -191,10 +191,10 @@ for lib in $bundled; do
 done
 # ldd: nothing missing, and what the archive carries found in its lib/.
 for file in "$game" $(for lib in $bundled; do echo "$(dirname "$game")/lib/$lib"; done); do
-  in_root "$r" ldd "$file" >"$work/ldd.txt" 2>&1 || { cat "$work/ldd.txt"; fail "ldd failed on $file"; }
-  if grep -q 'not found' "$work/ldd.txt"; then
+  in_root "$r" ldd -r "$file" >"$work/ldd.txt" 2>&1 || { cat "$work/ldd.txt"; fail "ldd failed on $file"; }
+  if grep -q -e "not found" -e "undefined symbol" "$work/ldd.txt"; then
     cat "$work/ldd.txt"
-    fail "$file: a library is not found"
+    fail "$file: a library or a symbol is not found"
   fi
   for lib in $bundled; do
     if grep -q "^[[:space:]]*$lib => " "$work/ldd.txt" &&

@@ -38,7 +38,7 @@ done
 # ---- One version -------------------------------------------------------------------------
 deb=dist/zandrok_${v}_amd64.deb
 [ "$(build/zandrok --version)" = "zandrok $v" ] || fail "the game says \"$(build/zandrok --version)\", the release is $v"
-[ "$(build-linux/zandrok --version)" = "zandrok $v" ] || fail "the portable game says \"$(build-linux/zandrok --version)\""
+[ "$(build/zandrok_portable --version)" = "zandrok $v" ] || fail "the portable game says \"$(build/zandrok_portable --version)\""
 [ "$(dpkg-deb -f "$deb" Version)" = "$v" ] || fail "$deb has the version $(dpkg-deb -f "$deb" Version)"
 metainfo=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO --wildcards './usr/share/metainfo/*.metainfo.xml')
 grep -q "<release version=\"$v\" date=\"$zandrok_date\"/>" <<<"$metainfo" ||
