@@ -50,7 +50,7 @@ declare -A on_desktop=()
 for soname in "${desktop_libs[@]}"; do
   on_desktop[$soname]=1
   path=$(system_lib "$soname")
-  [ -n "$path" ] || { echo "build-linux: $soname is not on this system" >&2; exit 1; }
+  [ -n "$path" ] || continue  # not here, so not needed by anything here
   for dep in $(ldd "$path" | awk '$2 == "=>" {print $1} $1 ~ /^\// {sub(".*/", "", $1); print $1}'); do
     on_desktop[$dep]=1
   done

@@ -4,10 +4,11 @@
 #   zandrok_date        the date of CHANGELOG.md's newest section, which must be
 #                       that version's ("## VERSION (YYYY-MM-DD)")
 #   zandrok_homepage    ZANDROK_HOMEPAGE in CMakeLists.txt
-#   zandrok_maintainer  who answers for the Linux package
+#   zandrok_maintainer  who answers for the Linux package (the address the
+#                       game's info page gives)
 zandrok_version=$(sed -n 's/^project(zandrok VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 zandrok_homepage=$(sed -n 's/^set(ZANDROK_HOMEPAGE \(.*\))$/\1/p' CMakeLists.txt)
-zandrok_maintainer="The Zandrok developers <developers@${zandrok_homepage#https://}>"
+zandrok_maintainer="The Zandrok developers <info@${zandrok_homepage#https://www.}>"
 zandrok_newest=$(grep -m1 '^## [0-9]' CHANGELOG.md || true)
 if [[ ! $zandrok_newest =~ ^"## "([0-9.]+)" ("([0-9]{4}-[0-9]{2}-[0-9]{2})")"$ ]]; then
   echo "CHANGELOG.md: the newest section is not headed \"## VERSION (YYYY-MM-DD)\"" >&2
