@@ -33,8 +33,8 @@ bool WriteIcon(const std::filesystem::path& data_dir, const std::filesystem::pat
   uint8_t* dst = cairo_image_surface_get_data(ship);
   const int stride = cairo_image_surface_get_stride(ship);
   for (int y = 0; y < kCellHeight; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(sheet->pixels) +
-                                                        y * sheet->pitch);
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(sheet->pixels) + y * sheet->pitch);
     auto* out = reinterpret_cast<uint32_t*>(dst + y * stride);
     for (int x = 0; x < kCellWidth; ++x) {
       const uint32_t p = row[kCellLeft + x] & 0xFFFFFF;
@@ -56,7 +56,8 @@ bool WriteIcon(const std::filesystem::path& data_dir, const std::filesystem::pat
   cairo_fill(cr);
   cairo_pattern_destroy(glow);
   const double scale = 52.0 / kCellWidth;
-  cairo_translate(cr, (kDesignSize - kCellWidth * scale) / 2, (kDesignSize - kCellHeight * scale) / 2);
+  cairo_translate(cr, (kDesignSize - kCellWidth * scale) / 2,
+                  (kDesignSize - kCellHeight * scale) / 2);
   cairo_scale(cr, scale, scale);
   cairo_set_source_surface(cr, ship, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
