@@ -14,6 +14,8 @@
 #                        desktop has (none of the game's libraries), it runs
 #                        the same road from another working directory to the
 #                        same dump, keeps the player's files in the XDG folder,
+#                        shows the menu in a window (the host's Xvfb) with its
+#                        music from its own sound font,
 #                        and ldd finds every library of the game and of what it
 #                        carries, those it carries in its own lib/.
 #
@@ -58,7 +60,12 @@ done
 work=$root/build-roots
 rm -rf "$work"
 mkdir -p "$work"
-trap 'rm -rf "$work"/package "$work"/desktop' EXIT
+host_xvfb=""
+cleanup() {
+  [ -z "$host_xvfb" ] || kill "$host_xvfb" 2>/dev/null || true
+  rm -rf "$work"/package "$work"/desktop
+}
+trap cleanup EXIT
 
 # in_root ROOT COMMAND...: runs COMMAND in ROOT as its root user, with /proc,
 # /dev and a plain environment, in a mount namespace of its own (so that
@@ -106,6 +113,53 @@ cp "$work/road/table.dat" "$work/host/groar.dat"
 (cd "$work/host" && "$root/build/zandrok" --data "$root/build/data" "${road_args[@]}" --highscores groar.dat \
   >road.log 2>&1) || { cat "$work/host/road.log"; fail "the build tree's road failed"; }
 jq -e '.HighscoreNames[0] == "BUSY"' "$work/host/end.json" >/dev/null || fail "the road did not end with its name in the table"
+# window_in_root ROOT inside|outside GAME PNG WHAT: GAME in a window of an X
+# server (Xvfb in the root, or the host's, its socket bound into the root),
+# with the sound driver that plays nothing: after a few seconds its screen is
+# copied to PNG and must show the menu (sets colours), the log must show no
+# trouble with the music (its sound font), and the game must quit cleanly on
+# SIGTERM.
+window_in_root() {
+  local dir=$1 where=$2 game=$3 png=$4 what=$5 display=7
+  rm -rf "$dir/tmp/fb" "$dir/tmp/screen.xwd"
+  mkdir -p "$dir/tmp/fb" "$dir/tmp/.X11-unix"
+  if [ "$where" = outside ]; then
+    display=70  # the first display number free on the host
+    while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+    Xvfb ":$display" -screen 0 1024x768x24 -fbdir "$dir/tmp/fb" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    host_xvfb=$!
+    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+    ROOT_BINDS_TEXT="/tmp/.X11-unix:tmp/.X11-unix"
+  fi
+  in_root "$dir" sh -c '
+    if [ "$1" = inside ]; then
+      Xvfb :$3 -screen 0 1024x768x24 -fbdir /tmp/fb -nolisten tcp >/tmp/xvfb.log 2>&1 &
+      xvfb=$!
+      for i in $(seq 100); do [ -e /tmp/.X11-unix/X$3 ] && break; sleep 0.1; done
+    fi
+    cd /tmp && DISPLAY=:$3 SDL_AUDIODRIVER=dummy "$2" --windowed >/tmp/game.log 2>&1 &
+    game=$!
+    sleep 6
+    alive=0; kill -0 $game && alive=1
+    cp /tmp/fb/Xvfb_screen0 /tmp/screen.xwd
+    status=0
+    [ $alive = 1 ] && { kill -TERM $game; wait $game || status=$?; }
+    [ -n "${xvfb:-}" ] && kill $xvfb
+    [ $alive = 1 ] && [ $status -eq 0 ] || { cat /tmp/game.log; exit 1; }
+  ' _ "$where" "$game" "$display" || fail "$what did not run in a window, or did not quit cleanly"
+  ROOT_BINDS_TEXT=""
+  if [ -n "$host_xvfb" ]; then
+    kill "$host_xvfb"
+    wait "$host_xvfb" 2>/dev/null || true
+    host_xvfb=""
+  fi
+  ! grep -q -e 'without sound' -e 'without music' "$dir/tmp/game.log" ||
+    { cat "$dir/tmp/game.log"; fail "$what plays no sound or no music"; }
+  convert "xwd:$dir/tmp/screen.xwd" "$png"
+  colours=$(convert "$png" -format '%k' info:)
+  [ "$colours" -ge 16 ] || fail "$what: the window shows only $colours colours, the menu was not drawn ($png)"
+}
+
 same_as_host() {  # same_as_host DIR WHAT: DIR's end.json and groar.dat equal the host's
   cmp "$work/host/end.json" "$1/end.json" || fail "$2: the road ends in another state than the build tree's"
   cmp "$work/host/groar.dat" "$1/groar.dat" || fail "$2: groar.dat differs from the build tree's"
@@ -143,25 +197,9 @@ in_root "$r" sh -c "cd /root/road && zandrok ${road_args[*]} --highscores groar.
 same_as_host "$r/root/road" "the Debian package"
 
 step "the Debian package: a window under Xvfb"
-# Xvfb writes its screen to a file (-fbdir), read here after the game drew the menu.
-mkdir -p "$r/tmp/fb"
-in_root "$r" sh -c '
-  Xvfb :7 -screen 0 1024x768x24 -fbdir /tmp/fb -nolisten tcp >/tmp/xvfb.log 2>&1 &
-  xvfb=$!
-  for i in $(seq 50); do [ -e /tmp/.X11-unix/X7 ] && break; sleep 0.1; done
-  cd /root && DISPLAY=:7 SDL_AUDIODRIVER=dummy zandrok --windowed >/tmp/game.log 2>&1 &
-  game=$!
-  sleep 6
-  kill -0 $game || { cat /tmp/game.log; kill $xvfb; exit 1; }
-  cp /tmp/fb/Xvfb_screen0 /tmp/screen.xwd
-  kill -TERM $game; wait $game; status=$?
-  kill $xvfb
-  [ $status -eq 0 ] || { cat /tmp/game.log; exit 1; }
-' || fail "the installed game did not run in a window, or did not quit cleanly"
-convert "xwd:$r/tmp/screen.xwd" "$work/menu.png"
-colours=$(convert "$work/menu.png" -format '%k' info:)
-[ "$colours" -ge 16 ] || fail "the window shows only $colours colours: the menu was not drawn ($work/menu.png)"
-step "the Debian package: the menu in a window, $colours colours ($work/menu.png)"
+# Xvfb, installed in the root, writes its screen to a file (-fbdir).
+window_in_root "$r" inside zandrok "$work/menu.png" "the installed game"
+step "the Debian package: the menu in a window, $colours colours ($work/menu.png), music playing"
 
 step "the Debian package: purge"
 in_root "$r" apt-get purge -y -q zandrok >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; fail "apt-get purge failed"; }
@@ -220,5 +258,9 @@ in_root "$r" env HOME=/home/player sh -c "cd /tmp/road2 && $game ${road_args[*]}
 [ ! -e "$r/tmp/road2/groar.dat" ] || fail "the portable game wrote groar.dat into the working directory"
 cp "$r/home/player/.local/share/zandrok/groar.dat" "$r/tmp/road2/groar.dat"
 same_as_host "$r/tmp/road2" "the portable archive with the player's folder"
+# The window: the SDL built for the archive loads the desktop's X11 itself,
+# and the music plays through the archive's own sound font (the root has none).
+window_in_root "$r" outside "$game" "$work/menu-portable.png" "the portable game"
+step "the portable archive: the menu in a window, $colours colours ($work/menu-portable.png), music playing"
 rm -rf "$r"
 step "all passed"
