@@ -48,8 +48,11 @@ changelog=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/zandrok/cha
   fail "the package's changelog starts with \"$(head -1 <<<"$changelog")\""
 
 # ---- The manual page describes every option ---------------------------------------------
+# (In roff an option's hyphens are \-; the name must end there, so that
+# --time is not found in --timedemo.)
 for option in $(build/zandrok --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
-  grep -qF -- "${option//-/\\-}" packaging/linux/zandrok.6 || fail "the manual page (packaging/linux/zandrok.6) lacks $option"
+  grep -qE -- "$(sed 's/-/\\\\-/g' <<<"$option")([^a-z\\]|\$)" packaging/linux/zandrok.6 ||
+    fail "the manual page (packaging/linux/zandrok.6) lacks $option"
 done
 
 # ---- Checksums ----------------------------------------------------------------------------
