@@ -87,7 +87,9 @@ export ROOT_BINDS_TEXT=""
 unpack_root() {  # unpack_root TAR DIR
   mkdir -p "$2"
   tar -C "$2" -xf "$1"
-  cp /etc/resolv.conf "$2/etc/resolv.conf"
+  # apt in the package root reaches Debian's archive by the host's resolver.
+  rm -f "$2/etc/resolv.conf"
+  cp -L /etc/resolv.conf "$2/etc/resolv.conf" 2>/dev/null || true
 }
 
 # ---- The road: the busy level lost to the end and a name entered --------------------
@@ -260,6 +262,7 @@ cp "$r/home/player/.local/share/zandrok/groar.dat" "$r/tmp/road2/groar.dat"
 same_as_host "$r/tmp/road2" "the portable archive with the player's folder"
 # The window: the SDL built for the archive loads the desktop's X11 itself,
 # and the music plays through the archive's own sound font (the root has none).
+[ ! -e "$r/usr/share/sounds/sf2" ] || fail "the desktop root has a sound font: it cannot show the archive's is used"
 window_in_root "$r" outside "$game" "$work/menu-portable.png" "the portable game"
 step "the portable archive: the menu in a window, $colours colours ($work/menu-portable.png), music playing"
 rm -rf "$r"
