@@ -43,8 +43,9 @@ desktop_libs=(libc.so.6 libm.so.6 libstdc++.so.6 libgcc_s.so.1 libGL.so.1 libEGL
   libXi.so.6 libXfixes.so.3 libXrandr.so.2 libXss.so.1 libxcb.so.1 libwayland-client.so.0
   libwayland-cursor.so.0 libwayland-egl.so.1 libxkbcommon.so.0 libasound.so.2 libpulse.so.0
   libpulse-simple.so.0)
+ld_cache=$(/sbin/ldconfig -p)
 system_lib() {  # system_lib SONAME: its path on this system, if any
-  /sbin/ldconfig -p | awk -v n="$1" '$1 == n && /x86-64/ {print $NF; exit}'
+  awk -v n="$1" '$1 == n && /x86-64/ {print $NF; exit}' <<<"$ld_cache"
 }
 declare -A on_desktop=()
 for soname in "${desktop_libs[@]}"; do
@@ -68,7 +69,8 @@ while [ "${#todo[@]}" -gt 0 ]; do
       from=$(system_lib "$soname")
       [ -n "$from" ] || { echo "build-linux: $soname (needed by $file) is not on this system" >&2; exit 1; }
       # Its licence, by the Debian package that holds it.
-      package=$(dpkg -S "$(realpath "$from")" | cut -d: -f1 | head -1)
+      # (By the file's own name: /lib and /usr/lib are one folder here.)
+      package=$(dpkg -S "*/$(basename "$(realpath "$from")")" | cut -d: -f1 | head -1)
       cp "/usr/share/doc/$package/copyright" "$stage/licences/$package.txt"
     fi
     cp -L "$from" "$stage/lib/$soname"
