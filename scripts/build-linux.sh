@@ -18,6 +18,7 @@ root=$PWD
 jobs=$(nproc)
 [ "${ZANDROK_DEPS_DONE:-}" = 1 ] || bash scripts/install-deps.sh
 source scripts/release-common.sh
+source scripts/lib-cache.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs" --target assets zandrok zandrok_portable
@@ -28,6 +29,17 @@ name=zandrok-$zandrok_version-linux-x86_64
 stage=$root/build-linux/$name
 rm -rf "$stage"
 mkdir -p "$stage/lib" "$stage/licences" "$stage/data/soundfont"
+# Where the source of every library in lib/ is: Debian's source packages.
+{
+  echo "The libraries in lib/ are built from these source packages of Debian 12"
+  echo "(bookworm), in Debian's archive: apt-get source PACKAGE=VERSION fetches"
+  echo "one. SDL2, SDL2_mixer and SDL2_image were built from them with the"
+  echo "options of scripts/linux-libs.sh in the game's source; the others are"
+  echo "Debian's own builds."
+  echo
+  lib_cache_sdl_sources
+  printf '%s (built for this archive)\n' "${sources[@]}"
+} >"$stage/licences/SOURCES.txt"
 # The debugging symbols stay in build/zandrok_portable.
 strip --remove-section=.comment --remove-section=.note --strip-unneeded -o "$stage/zandrok" build/zandrok_portable
 cp -r build/data/grafik build/data/musik "$stage/data/"
@@ -72,9 +84,14 @@ while [ "${#todo[@]}" -gt 0 ]; do
       # (By the file's own name: /lib and /usr/lib are one folder here.)
       package=$(dpkg -S "*/$(basename "$(realpath "$from")")" | cut -d: -f1 | head -1)
       cp "/usr/share/doc/$package/copyright" "$stage/licences/$package.txt"
+      line=$(dpkg-query -W -f='${source:Package}=${source:Version} (the library ${Package})' "$package")
+      grep -qxF "$line" "$stage/licences/SOURCES.txt" || echo "$line" >>"$stage/licences/SOURCES.txt"
     fi
     cp -L "$from" "$stage/lib/$soname"
     chmod 0644 "$stage/lib/$soname"
+    # Each library finds the ones it needs beside it, whoever loads it (ours
+    # are built so; Debian's are given the same run path).
+    [ -n "$(patchelf --print-rpath "$stage/lib/$soname")" ] || patchelf --set-rpath '$ORIGIN' "$stage/lib/$soname"
     copied[$soname]=1
     todo+=("$stage/lib/$soname")
   done

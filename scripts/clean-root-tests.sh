@@ -223,8 +223,12 @@ mkdir -p "$r/home/player/Games" "$r/home/player/.local/share/zandrok" "$r/tmp/ro
 tar -C "$r/home/player/Games" -xzf "$portable"
 game=/home/player/Games/zandrok-$zandrok_version-linux-x86_64/zandrok
 bundled=$(cd "$r/$(dirname "$game")/lib" && ls)
-# None of the game's libraries on the system: the archive must carry them.
-for lib in $bundled; do
+# None of the libraries the game links that the archive carries (SDL2,
+# SDL2_mixer, SDL2_image, FluidSynth) on the system: only the archive has them.
+# (Of what they need in turn, the base system may have some, libdb for PAM;
+# ldd below shows that the archive's own copies are the ones taken.)
+for lib in $(objdump -p "$r/$game" | awk '$1 == "NEEDED" {print $2}'); do
+  [ -e "$r/$(dirname "$game")/lib/$lib" ] || continue
   if in_root "$r" /sbin/ldconfig -p | grep -q "^[[:space:]]*$lib "; then
     fail "the desktop root has $lib: it cannot show that the archive carries it"
   fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes a minimal Debian 12 root with mmdebstrap, from Debian's archive (the
-# only network it uses), once per machine, and prints the path of its tar file.
+# Makes a minimal Debian 12 root with mmdebstrap, from Debian's archive as this
+# machine's apt entries name it (the only network it uses), once per machine,
+# and prints the path of its tar file.
 #
 #   bash scripts/debian-root.sh NAME VARIANT [PACKAGE...]
 #
@@ -18,15 +19,17 @@ variant=${2:?usage: debian-root.sh NAME VARIANT [PACKAGE...]}
 shift 2
 packages=("$@")
 suite=bookworm
-mirrors=("deb http://deb.debian.org/debian $suite main"
-  "deb http://deb.debian.org/debian $suite-updates main"
-  "deb http://deb.debian.org/debian-security $suite-security main")
+# Debian's archive as this machine's apt reaches it: its own entries for
+# Debian 12 (the suite, its updates and its security updates).
+sources=/etc/apt/sources.list.d/debian.sources
+[ -f "$sources" ] || sources=/etc/apt/sources.list
+grep -q "$suite" "$sources" || { echo "debian-root: $sources has no entry for Debian 12 ($suite)" >&2; exit 1; }
 
 key="debian-root 1
 suite: $suite
 variant: $variant
 packages: ${packages[*]}
-mirrors: ${mirrors[*]}
+sources: $(grep -v '^#' "$sources")
 mmdebstrap: $(dpkg-query -W -f='${Version}' mmdebstrap)"
 prefix=$(lib_cache_prefix "debian-root-$name" "$key")
 
@@ -37,7 +40,7 @@ build_root() {  # build_root STAGE WORK
   # fetching them again.
   if ! mmdebstrap --mode=root --variant="$variant" ${include:+--include="$include"} \
     --skip=cleanup/apt/lists --aptopt='APT::Keep-Downloaded-Packages "true"' \
-    "$suite" "$stage/root.tar" "${mirrors[@]}" >"$work/mmdebstrap.log" 2>&1; then
+    "$suite" "$stage/root.tar" "$sources" >"$work/mmdebstrap.log" 2>&1; then
     tail -40 "$work/mmdebstrap.log" >&2
     echo "debian-root: making the $name root failed; the whole log is $work/mmdebstrap.log" >&2
     exit 1
