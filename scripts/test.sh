@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the normal build, the Windows build
 # under Wine, then the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a short while of fuzzing, then the browser
-# build in headless chromium and under Node, then every release made at once
-# and the Linux ones tried on clean Debian systems.
+# UndefinedBehaviorSanitizer, then a short while of fuzzing, then every release
+# made at once and the Linux ones tried on clean Debian systems, then the
+# browser build in headless chromium and under Node.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -76,23 +76,22 @@ for target in highscores script settings typing; do
   echo "fuzz_$target: $(awk '/^stat::number_of_executed_units/ {print $2}' "$log") inputs, no fault"
 done
 
-# The browser: the release built with Emscripten (the SDL libraries once per
-# machine, in ~/.cache/zandrok), then in headless chromium the page, its keys,
-# clicks, storage and pace, and the Node runner against the Linux runner on
-# two roads, byte for byte.
+# Every release at once (scripts/release.sh), the browser's among them: the
+# Debian package (lintian, desktop-file-validate and appstreamcli clean), the
+# portable Linux archive, the Windows and web zips, each holding the files its
+# list in packaging/releases/ names, one version in all, and their checksums.
+# Then the Linux ones on clean Debian 12 roots: the package installed by apt
+# with its dependencies, the same road to the same dump, the menu in a window
+# under Xvfb, purged without a trace; the archive on a root with only what
+# every desktop has, the same road, its window, every library found.
 wait_libs "$web_libs" web
-ZANDROK_DEPS_DONE=1 bash scripts/build-web.sh
-(cd tests/web && node --test)
-
-# Every release at once (scripts/release.sh): the Debian package (lintian,
-# desktop-file-validate and appstreamcli clean), the portable Linux archive,
-# the Windows and web zips, each holding the files its list in
-# packaging/releases/ names, one version in all, and their checksums. Then
-# the Linux ones on clean Debian 12 roots: the package installed by apt with
-# its dependencies, the same road to the same dump, the menu in a window under
-# Xvfb, purged without a trace; the archive on a root with only what every
-# desktop has, the same road, every library found.
 wait_libs "$linux_libs" linux
 wait_libs "$roots" roots
 ZANDROK_DEPS_DONE=1 bash scripts/release.sh
 bash scripts/clean-root-tests.sh
+
+# The browser: the release built with Emscripten above (the SDL libraries once
+# per machine, in ~/.cache/zandrok), in headless chromium the page, its keys,
+# clicks, storage and pace, and the Node runner against the Linux runner on
+# two roads, byte for byte.
+(cd tests/web && node --test)
