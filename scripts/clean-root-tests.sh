@@ -14,10 +14,10 @@
 #                        desktop has (none of the game's libraries), it runs
 #                        the same road from another working directory to the
 #                        same dump, keeps the player's files in the XDG folder,
-#                        shows the menu in a window (the host's Xvfb) with its
-#                        music from its own sound font,
-#                        and ldd finds every library of the game and of what it
-#                        carries, those it carries in its own lib/.
+#                        shows the menu in a window (the host's Xvfb) with
+#                        music from its own sound font, and ldd -r finds every
+#                        library and symbol of the game and of what it carries,
+#                        those it carries in its own lib/ (menu-portable.png).
 #
 # Needs root, dist/ with both releases (scripts/release.sh) and build/.
 # `clean-root-tests.sh --make-roots` only makes the roots (the test command
