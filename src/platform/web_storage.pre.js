@@ -51,6 +51,8 @@ ZandrokWeb.storage = {
     var self = this;
     if (!self.stored) return;
     if (path) self.storeNow(path);
+    // The page hears of every save (it asks the browser to keep its storage).
+    if (path && Module['onPlayerFileSaved']) Module['onPlayerFileSaved'](path);
     if (self.syncing) {
       self.again = true;
       return;
