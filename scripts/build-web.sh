@@ -45,6 +45,10 @@ key=$( (cat build/data/musik/*.mid scripts/web-music.sh
   oggenc --version
   dpkg-query -W -f='${Version}' libfluidsynth3 timgm6mb-soundfont 2>/dev/null || true) | sha256sum | cut -c1-12)
 music=$(lib_cache_root)/web-music-$key
+mkdir -p "$(lib_cache_root)"
+# One render at a time per key: a second build waits and then reuses it.
+exec {music_lock}>"$music.lock"
+flock "$music_lock"
 if [ ! -f "$music/.done" ]; then
   rm -rf "$music.partial"
   bash scripts/web-music.sh build "$music.partial"
@@ -52,6 +56,7 @@ if [ ! -f "$music/.done" ]; then
   rm -rf "$music"
   mv "$music.partial" "$music"
 fi
+exec {music_lock}>&-
 
 # ---- The release folder ---------------------------------------------------------------
 version=$(sed -n 's/^project(zandrok VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
