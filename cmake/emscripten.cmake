@@ -176,14 +176,22 @@ function(zandrok_web_targets)
     VERBATIM)
   add_custom_target(web_sheets DEPENDS ${web_data}/sheets.stamp)
 
-  set(pre_js ${CMAKE_SOURCE_DIR}/src/platform/web_platform.pre.js)
+  # The page's side of the platform, in this order: the object the game calls
+  # (and downloads), the player's folder in the browser's storage, the sound.
+  set(pre_js ${CMAKE_SOURCE_DIR}/src/platform/web_page.pre.js
+             ${CMAKE_SOURCE_DIR}/src/platform/web_storage.pre.js
+             ${CMAKE_SOURCE_DIR}/src/platform/web_sound.pre.js)
+  set(pre_js_options)
+  foreach(file IN LISTS pre_js)
+    list(APPEND pre_js_options "SHELL:--pre-js ${file}")
+  endforeach()
   add_executable(zandrok_page ${CMAKE_SOURCE_DIR}/src/main_web.cpp)
   target_link_libraries(zandrok_page PRIVATE zandrok_core)
   zandrok_target_options(zandrok_page)
   zandrok_web_page(zandrok_page)
   # INITIAL_MEMORY: the decoded sheets and the mixer fit without the heap
   # growing while the game starts.
-  target_link_options(zandrok_page PRIVATE "SHELL:--pre-js ${pre_js}"
+  target_link_options(zandrok_page PRIVATE ${pre_js_options}
                       "SHELL:--preload-file ${web_data}/grafik@/data/grafik"
                       "SHELL:-s INITIAL_MEMORY=67108864")
   set_target_properties(zandrok_page PROPERTIES OUTPUT_NAME zandrok

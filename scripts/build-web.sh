@@ -2,7 +2,7 @@
 # Builds the browser release with Debian's Emscripten and writes
 #
 #   dist/zandrok-VERSION-web.zip   the folder below, zipped
-#   dist/zandrok-VERSION-web/      index.html and its script, zandrok.js,
+#   dist/zandrok-VERSION-web/      index.html and its scripts (page/), zandrok.js,
 #                                  .wasm and .data (the sheets as PNG), the
 #                                  music as OGG (musik/), the icon,
 #                                  README.txt, LICENSE.txt and the
@@ -46,6 +46,10 @@ key=$( (cat build/data/musik/*.mid scripts/web-music.sh
   oggenc --version
   dpkg-query -W -f='${Version}' libfluidsynth3 timgm6mb-soundfont 2>/dev/null || true) | sha256sum | cut -c1-12)
 music=$(lib_cache_root)/web-music-$key
+mkdir -p "$(lib_cache_root)"
+# One render at a time per key: a second build waits and then reuses it.
+exec {music_lock}>"$music.lock"
+flock "$music_lock"
 if [ ! -f "$music/.done" ]; then
   rm -rf "$music.partial"
   bash scripts/web-music.sh build "$music.partial"
@@ -53,6 +57,7 @@ if [ ! -f "$music/.done" ]; then
   rm -rf "$music"
   mv "$music.partial" "$music"
 fi
+exec {music_lock}>&-
 
 # ---- The release folder ---------------------------------------------------------------
 source scripts/release-common.sh
@@ -61,7 +66,8 @@ name=zandrok-$version-web
 stage=$root/dist/$name
 rm -rf "$stage"
 mkdir -p "$stage/musik" "$stage/licences"
-cp web/index.html web/zandrok-page.js "$stage/"
+cp web/index.html "$stage/"
+cp -r web/page "$stage/page"
 cp build-web/page/zandrok.js build-web/page/zandrok.wasm build-web/page/zandrok.data "$stage/"
 cp build/zandrok.png "$stage/zandrok.png"
 cp "$music"/*.ogg "$stage/musik/"
@@ -81,7 +87,7 @@ cp build-web/zandrok.js build-web/zandrok.wasm "$runner/"
 cp -r build-web/web-data/grafik "$runner/data/"
 cp build/data/musik/*.mid "$runner/data/musik/"
 
-before=$(du -cb "$stage"/index.html "$stage"/zandrok-page.js "$stage"/zandrok.png \
+before=$(du -cb "$stage"/index.html "$stage"/page/*.js "$stage"/zandrok.png \
   "$stage"/zandrok.js "$stage"/zandrok.wasm "$stage"/zandrok.data | tail -1 | cut -f1)
 echo "build-web: dist/$name.zip ($(du -k "dist/$name.zip" | cut -f1) KiB zipped," \
   "$(du -sb "$stage" | cut -f1) bytes in the folder, $before of them before the main menu)"

@@ -1,6 +1,6 @@
 // Music in the browser, which has no MIDI synthesizer: the build renders each
 // piece with the Linux build's synthesizer and sound font to musik/NAME.ogg
-// beside the page, and the browser plays those (web_platform.pre.js). As on
+// beside the page, and the browser plays those (web_sound.pre.js). As on
 // the desktop a piece plays once and the game starts it again by its own
 // clock; it waits for the player's first gesture like every sound.
 #include <emscripten.h>
@@ -24,16 +24,16 @@ std::string PieceName(const std::string& path) {
 class WebMusic : public MusicDevice {
  public:
   explicit WebMusic(int volume_percent) {
-    EM_ASM(ZandrokWeb.music.setVolume($0), std::clamp(volume_percent, 0, 100));
+    EM_ASM(ZandrokWeb.sound.music.setVolume($0), std::clamp(volume_percent, 0, 100));
   }
   ~WebMusic() override { Stop(); }
   bool Play(const std::string& path) override {
     const std::string name = PieceName(path);
     if (name.empty()) return false;
-    EM_ASM(ZandrokWeb.music.play(UTF8ToString($0)), name.c_str());
+    EM_ASM(ZandrokWeb.sound.music.play(UTF8ToString($0)), name.c_str());
     return true;
   }
-  void Stop() override { EM_ASM(ZandrokWeb.music.stop()); }
+  void Stop() override { EM_ASM(ZandrokWeb.sound.music.stop()); }
 };
 
 }  // namespace

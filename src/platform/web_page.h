@@ -1,7 +1,7 @@
 // What the web page's build adds to the platform: the player's folder kept in
 // the browser's storage, files offered as downloads, and sound that waits for
 // the player's first gesture. Only in the browser build (web_page.cpp, with
-// its JavaScript in web_platform.pre.js).
+// its JavaScript in web_page.pre.js, web_storage.pre.js and web_sound.pre.js).
 #pragma once
 
 #include <memory>

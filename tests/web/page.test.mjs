@@ -224,9 +224,9 @@ describe('the page', () => {
       const table = new Uint8Array(144);
       for (let place = 1; place <= 5; ++place) table.set(record, place * 24);
       window.zandrok.FS.writeFile(window.zandrok.playerDir + 'groar.dat', table);
-      Module.zandrokWeb.persist();
+      Module.zandrokWeb.storage.persist();
     });
-    await page.waitForFunction(() => !Module.zandrokWeb.syncing);
+    await page.waitForFunction(() => !Module.zandrokWeb.storage.syncing);
     await page.reload();
     await untilTick(page, 15);
     await startSound(page);
@@ -274,7 +274,7 @@ describe('the page', () => {
     await untilState(page, (s) => s.GameMode === 4);
     const settings = () => page.evaluate(() => new TextDecoder().decode(window.zandrok.FS.readFile(window.zandrok.playerDir + 'settings.toml')));
     assert.match(await settings(), /music_volume\s*=\s*40/);
-    await page.waitForFunction(() => !Module.zandrokWeb.syncing);
+    await page.waitForFunction(() => !Module.zandrokWeb.storage.syncing);
     await page.goto(server.url);
     await untilState(page, (s) => s.GameMode === 4);
     assert.equal((await page.evaluate(() => window.zandrok.sound())).musicVolume, 0.4);

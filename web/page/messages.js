@@ -1,0 +1,37 @@
+// The page's own words to the player: a message over the whole page when the
+// game cannot start or has ended (with a button that reloads), and a short
+// notice at the bottom that goes by itself.
+const byId = (id) => document.getElementById(id);
+
+// Replaces everything on the page with `text`, an optional `detail` (the
+// game's last lines, an error) and an optional button labelled `action`.
+export function showMessage(text, detail, action) {
+  byId('loading').classList.add('hidden');
+  byId('play').classList.add('hidden');
+  const message = byId('message');
+  const box = message.firstElementChild;
+  box.textContent = '';
+  const p = document.createElement('p');
+  p.textContent = text;
+  box.appendChild(p);
+  if (detail) {
+    const pre = document.createElement('pre');
+    pre.textContent = detail;
+    box.appendChild(pre);
+  }
+  if (action) {
+    const button = document.createElement('button');
+    button.textContent = action;
+    button.addEventListener('click', () => location.reload());
+    box.appendChild(button);
+  }
+  message.classList.remove('hidden');
+}
+
+// A line at the bottom of the page for `seconds`.
+export function showNotice(text, seconds) {
+  const notice = byId('notice');
+  notice.textContent = text;
+  notice.classList.remove('hidden');
+  setTimeout(() => notice.classList.add('hidden'), seconds * 1000);
+}

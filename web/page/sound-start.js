@@ -1,0 +1,20 @@
+// "Click to play" while the sound waits for the player's first gesture. The
+// sound itself starts on the press (the game's web_sound.pre.js); this layer
+// only tells the player, and goes once the click is complete, or at once for
+// a key. It shows with the game's first picture, unless a gesture came first.
+export function playLayer() {
+  const layer = document.getElementById('play');
+  let started = false;
+  const start = () => {
+    started = true;
+    layer.classList.add('hidden');
+  };
+  window.addEventListener('keydown', start, { capture: true, once: true });
+  window.addEventListener('click', start, { capture: true, once: true });
+  return {
+    // The game's first picture is on the page.
+    gameShows() {
+      if (!started) layer.classList.remove('hidden');
+    },
+  };
+}
