@@ -5,7 +5,8 @@
 #   dist/zandrok-VERSION-web/      index.html and its scripts (page/), zandrok.js,
 #                                  .wasm and .data (the sheets as PNG), the
 #                                  music as OGG (musik/), the icon,
-#                                  README.txt and the licences: any static
+#                                  README.txt, LICENSE.txt and the
+#                                  libraries' licences: any static
 #                                  web server serves it as it is
 #   dist/zandrok-headless-node/    the headless runner for Node on the real
 #                                  file system, with its data beside it:
@@ -59,7 +60,8 @@ fi
 exec {music_lock}>&-
 
 # ---- The release folder ---------------------------------------------------------------
-version=$(sed -n 's/^project(zandrok VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+source scripts/release-common.sh
+version=$zandrok_version
 name=zandrok-$version-web
 stage=$root/dist/$name
 rm -rf "$stage"
@@ -70,6 +72,7 @@ cp build-web/page/zandrok.js build-web/page/zandrok.wasm build-web/page/zandrok.
 cp build/zandrok.png "$stage/zandrok.png"
 cp "$music"/*.ogg "$stage/musik/"
 cp packaging/web-README.txt "$stage/README.txt"
+release_licences "$stage"
 cp "$libs"/licences/*.txt "$stage/licences/"
 # Emscripten's runtime (its C and C++ libraries) is linked into zandrok.wasm.
 cp /usr/share/doc/emscripten/copyright "$stage/licences/emscripten.txt"

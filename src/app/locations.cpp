@@ -23,8 +23,11 @@ std::string FindDataDir(const std::string& given) {
   if (!exe.empty()) {
     const fs::path exe_dir = fs::path(exe).parent_path();
     if (HasGameData(exe_dir / "data")) return (exe_dir / "data").string();
-    const fs::path installed = exe_dir.parent_path() / "share" / "zandrok" / "data";
-    if (HasGameData(installed)) return installed.string();
+    // A source install (cmake --install) and the Debian package, whose game
+    // lives in /usr/games with its data in /usr/share/games/zandrok.
+    const fs::path share = exe_dir.parent_path() / "share";
+    for (const fs::path& installed : {share / "zandrok" / "data", share / "games" / "zandrok"})
+      if (HasGameData(installed)) return installed.string();
   }
   return "data";
 }

@@ -28,8 +28,8 @@ KeyBindings KeysInForce() {
 
 constexpr const char* kFilesHelp =
     "Data: --data DIR, else grafik/ and musik/ in the working directory, else data/ beside "
-    "the program, else the installed share/zandrok/data, else data/ in the working "
-    "directory.\n"
+    "the program, else the installed share/zandrok/data or share/games/zandrok, else data/ "
+    "in the working directory.\n"
     "Player's files (highscores groar.dat, settings.toml, F12 screenshots) live in the "
     "player's own folder: $XDG_DATA_HOME/zandrok/ (~/.local/share/zandrok/) on Linux, "
     "%APPDATA%\\zandrok\\ on Windows. A groar.dat in the working directory is used instead "

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -30,6 +31,14 @@ constexpr int kMaxTicksPerFrame = 2;
 constexpr long kStartupTick = 10;  // the tick that installs the sheets
 constexpr long kSteadyTick = 100;  // the pace log's processor time from here on is steady play
 
+// The sound font: a portable copy carries its own in its data folder, an
+// installed game uses the system's.
+std::string SoundFont(const std::string& data_dir) {
+  const auto own = std::filesystem::path(data_dir) / "soundfont" / "TimGM6mb.sf2";
+  std::error_code ec;
+  return std::filesystem::is_regular_file(own, ec) ? own.string() : ZANDROK_SOUNDFONT;
+}
+
 void OpenAudio(SdlMachine& machine, const std::string& data_dir, const Settings& s) {
   std::string message;
   auto sound = OpenSdlSound(kSoundBank, message, s.sound_volume);
@@ -38,7 +47,7 @@ void OpenAudio(SdlMachine& machine, const std::string& data_dir, const Settings&
     return;
   }
   machine.SetSound(std::move(sound));
-  if (auto music = OpenSdlMusic(data_dir, ZANDROK_SOUNDFONT, message, s.music_volume))
+  if (auto music = OpenSdlMusic(data_dir, SoundFont(data_dir), message, s.music_volume))
     machine.SetMusic(std::move(music));
   else
     std::fprintf(stderr, "zandrok: playing without music: %s\n", message.c_str());

@@ -16,7 +16,10 @@ int main(int argc, char** argv) {
   app.add_option("--out", out_dir, "data folder to write (grafik/, musik/)");
   app.add_option("--sound-source", sound_source, "C++ file to write with the sound effects");
   std::string icon_file;
-  app.add_option("--icon", icon_file, "PNG to write the desktop icon to (after --out)");
+  app.add_option("--icon", icon_file, "PNG to write the desktop icon to, 64x64 (after --out)");
+  std::string icon_theme;
+  app.add_option("--icon-theme", icon_theme,
+                 "folder to write the icon to at every size, SIZExSIZE/apps/zandrok.png");
   app.add_option("--contact-sheet", contact_dir, "folder to write PNG previews of every sheet");
   // Listening without the game: render one piece or one sound to a WAVE file.
   std::string render_music, render_sound, wav_file;
@@ -42,7 +45,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (!icon_file.empty() && !WriteIcon(out_dir.empty() ? "data" : out_dir, icon_file, error)) {
+  const std::string icon_data = out_dir.empty() ? "data" : out_dir;
+  if ((!icon_file.empty() && !WriteIcon(icon_data, icon_file, 64, error)) ||
+      (!icon_theme.empty() && !WriteIconTheme(icon_data, icon_theme, error))) {
     std::fprintf(stderr, "assetgen: %s\n", error.c_str());
     return 1;
   }
