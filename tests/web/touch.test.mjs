@@ -291,6 +291,11 @@ describe('the game by touch', { skip: !release && 'no dist/zandrok-VERSION-web: 
     s = await state(page);
     assert.notEqual(shipFrame(s), shipFrame(before), 'the ship did not turn');
     assert.ok(s.ShotsFired > before.ShotsFired);
+    // A third finger on the shield: all three at once.
+    await fingers.down(3, c.shield.x + c.shield.width / 2, c.shield.y + c.shield.height / 2);
+    s = await untilState(page, (s) => s.Keys.includes('C') && s.ShieldKeyDown === 1);
+    assert.deepEqual(s.Keys, ['RIGHT', 'C', 'X']);
+    await fingers.up(3);
     // The fire finger lifted, the stick's stays: only the stick holds.
     await fingers.up(1);
     s = await untilState(page, (s) => !s.Keys.includes('X'));
@@ -377,9 +382,20 @@ describe('the game by touch', { skip: !release && 'no dist/zandrok-VERSION-web: 
     await context.close();
   });
 
-  test('a slid-off finger lets go; a key hides the controls and a touch shows them', async () => {
+  test('a slid-off finger lets go; a key or a real controller hides the controls and a touch shows them', async () => {
     const viewport = PHONE_LANDSCAPE;
-    const { context, page, watch, fingers } = await openPhone(viewport);
+    const { context, page, watch, fingers } = await openPhone(viewport, '', {
+      // A standard-mapped pad as the browser reports one, idle until pressed.
+      init: () => {
+        const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+        const pad = { id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0], buttons };
+        navigator.getGamepads = () => [pad, null, null, null];
+        window.testPad = (button, down) => {
+          pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+          pad.timestamp += 1;
+        };
+      },
+    });
     await startGame(page, fingers);
     const c = await controlsOf(page);
     await fingers.down(1, c.fire.x + c.fire.width / 2, c.fire.y + c.fire.height / 2);
@@ -391,6 +407,14 @@ describe('the game by touch', { skip: !release && 'no dist/zandrok-VERSION-web: 
     await page.keyboard.press('ArrowLeft');
     await page.waitForFunction(() => window.zandrok.touchControls() === null);
     assert.equal(await page.isHidden('#touch'), true);
+    await fingers.tap(400, 50);
+    await page.waitForFunction(() => window.zandrok.touchControls() !== null);
+    // The real pad's A pressed: the controls go; it steers the game as ever.
+    await page.evaluate(() => window.testPad(0, true));
+    await page.waitForFunction(() => window.zandrok.touchControls() === null);
+    await untilState(page, (s) => s.Keys.includes('X'));
+    await page.evaluate(() => window.testPad(0, false));
+    await untilState(page, (s) => s.Keys.length === 0);
     await fingers.tap(400, 50);
     await page.waitForFunction(() => window.zandrok.touchControls() !== null);
     watch.assertClean();
@@ -459,14 +483,23 @@ describe('the game by touch', { skip: !release && 'no dist/zandrok-VERSION-web: 
 
   test("the controls' settings change them at once and are kept in the game's settings", async () => {
     const viewport = PHONE_LANDSCAPE;
-    const { context, page, watch, fingers } = await openPhone(viewport);
+    const { context, page, watch, fingers } = await openPhone(viewport, '', {
+      init: () => {
+        window.buzzes = [];
+        navigator.vibrate = (ms) => window.buzzes.push(ms) > 0;
+      },
+    });
     await page.waitForFunction(() => Module.ccall('zandrok_touch_settings', 'string', [], []) !== '');
+    // A short buzz on fire and shield, none on the others.
+    for (const control of ['fire', 'shield', 'start']) await tapControl(page, fingers, control);
+    assert.equal(await page.evaluate(() => window.buzzes.length), 2);
     const before = await controlsOf(page);
     await tapControl(page, fingers, 'settings');
     await page.waitForSelector('#touch-settings', { state: 'visible' });
     await page.screenshot({ path: path.join(results, 'touch-settings.png') });
     // A finger on the panel's controls: the left-handed swap, then the size.
     await page.tap('#touch-settings label:nth-of-type(3) input');
+    await page.tap('#touch-settings label:nth-of-type(4) input');
     await page.locator('#touch-settings input[type=range]').first().fill('130');
     await page.tap('#touch-settings button');
     await page.waitForSelector('#touch-settings', { state: 'hidden' });
@@ -475,7 +508,9 @@ describe('the game by touch', { skip: !release && 'no dist/zandrok-VERSION-web: 
     assert.ok(after.stick.width > before.stick.width, 'the controls did not grow');
     const settings = () => page.evaluate(() => new TextDecoder().decode(window.zandrok.FS.readFile(window.zandrok.playerDir + 'settings.toml')));
     const text = await settings();
-    assert.match(text, /\[touch\]\nsize = 130\nopacity = 50\nleft_handed = true\nvibration = true\n/);
+    assert.match(text, /\[touch\]\nsize = 130\nopacity = 50\nleft_handed = true\nvibration = false\n/);
+    await tapControl(page, fingers, 'fire');
+    assert.equal(await page.evaluate(() => window.buzzes.length), 2, 'a buzz with the vibration off');
     // Kept across a reload: the game reads them back and the page lays out by them.
     await page.waitForFunction(() => !Module.zandrokWeb.storage.syncing);
     await page.reload();
