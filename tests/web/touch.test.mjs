@@ -589,9 +589,17 @@ describe('the game by touch', { skip: !release && 'no dist/zandrok-VERSION-web: 
     await page.waitForFunction(() => document.activeElement?.id === 'touch-text');
     await page.keyboard.insertText('Zx');
     s = await untilState(page, `(s) => s.NameBuffer === '${picked}ZX'`);
-    // Start confirms.
-    await fingers.holdUntil('start', (s) => s.GameMode === 4);
-    const name = `${picked}ZX`;
+    // A key of a keyboard while the field has the focus types once (the
+    // game's own key handling takes it, the field never sees it).
+    await page.keyboard.type('q');
+    s = await untilState(page, `(s) => s.NameBuffer.startsWith('${picked}ZXQ')`);
+    await ticksLater(page, 20);
+    const name = `${picked}ZXQ`;
+    assert.equal((await state(page)).NameBuffer, name);
+    // Start confirms. (Held on a busy machine, the same press may go on to
+    // start a game from the main menu: what counts is the table.)
+    await tapControl(page, fingers, 'start');
+    await untilState(page, `(s) => s.GameMode !== 14 && s.HighscoreNames.includes('${name}')`);
     const table = await page.evaluate(() => Array.from(window.zandrok.FS.readFile(window.zandrok.playerDir + 'groar.dat')));
     const text = String.fromCharCode(...table);
     assert.ok(text.includes(name), `${name} is not in groar.dat`);
