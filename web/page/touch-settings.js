@@ -1,8 +1,9 @@
 // The touch controls' settings on a small panel that their gear opens: the
 // size, the opacity, the left-handed swap and the vibration on fire and
-// shield. Every change applies at once and goes to `onChange`, which hands it
-// to the game: it keeps them in its settings file (the [touch] table) with
-// the rest of the player's settings.
+// shield. Every change applies at once through `onChange(settings, keep)`;
+// `keep` is false while a slider is still moving, and true once a change is
+// made, when the page hands it to the game, which keeps it in its settings
+// file (the [touch] table) with the rest of the player's settings.
 
 // `min`, `max`: the size's range in percent.
 export function touchSettingsPanel({ min, max, onChange }) {
@@ -38,16 +39,19 @@ export function touchSettingsPanel({ min, max, onChange }) {
       leftHanded: row('Stick on the right', check()),
       vibration: row('Vibrate on fire and shield', check()),
     };
-    const changed = () =>
-      onChange({
-        size: Number(fields.size.value),
-        opacity: Number(fields.opacity.value),
-        leftHanded: fields.leftHanded.checked,
-        vibration: fields.vibration.checked,
-      });
-    for (const input of Object.values(fields)) input.addEventListener('change', changed);
-    // Opacity shows while the slider moves.
-    fields.opacity.addEventListener('input', changed);
+    const changed = (keep) =>
+      onChange(
+        {
+          size: Number(fields.size.value),
+          opacity: Number(fields.opacity.value),
+          leftHanded: fields.leftHanded.checked,
+          vibration: fields.vibration.checked,
+        },
+        keep,
+      );
+    for (const input of Object.values(fields)) input.addEventListener('change', () => changed(true));
+    // The opacity shows while its slider moves.
+    fields.opacity.addEventListener('input', () => changed(false));
     const done = document.createElement('button');
     done.textContent = 'Done';
     done.addEventListener('click', close);

@@ -85,7 +85,6 @@ export function startTouch(canvas, Module) {
     root.appendChild(el);
     return { ...spec, el, pointer: null, direction: -1 };
   });
-  const byName = Object.fromEntries(controls.map((c) => [c.name, c]));
 
   // ---- Fingers ------------------------------------------------------------------
   function setDirection(stick, direction) {
@@ -284,10 +283,10 @@ export function startTouch(canvas, Module) {
   const panel = touchSettingsPanel({
     min: MIN_SIZE,
     max: MAX_SIZE,
-    onChange(changed) {
+    onChange(changed, keep) {
       Object.assign(settings, changed);
       if (shown) place();
-      if (Module._zandrok_set_touch_settings) {
+      if (keep && Module._zandrok_set_touch_settings) {
         Module._zandrok_set_touch_settings(settings.size, settings.opacity, settings.leftHanded ? 1 : 0, settings.vibration ? 1 : 0);
       }
     },
@@ -326,5 +325,5 @@ export function startTouch(canvas, Module) {
   };
 
   if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) show();
-  return { show, hide, byName };
+  return { show, hide };
 }
