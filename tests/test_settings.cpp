@@ -38,6 +38,7 @@ TEST(Settings, WrittenFileReadsBackTheSame) {
   s.music_volume = 0;
   s.sound_volume = 55;
   s.language = Language::English;
+  s.touch = {140, 35, true, false};
   std::string error;
   ASSERT_TRUE(WriteSettingsFile(path, s, error)) << error;
   EXPECT_EQ(ReadSettingsFile(path, &missing, problems), s);
@@ -59,6 +60,13 @@ TEST(Settings, DamagedFilesGiveDefaultsForWhatIsWrong) {
   windowed.fullscreen = false;
   Settings windowed_loud = windowed;
   windowed_loud.music_volume = 30;
+  Settings large_touch = windowed;
+  large_touch.touch.size = 150;
+  Settings dim_touch;
+  dim_touch.touch.opacity = 20;
+  dim_touch.touch.vibration = false;
+  Settings no_vibration;
+  no_vibration.touch.vibration = false;
   const std::string long_key = "fullscreen = false\n" + std::string(300, 'k') + " = 1\n";
   const Case cases[] = {
       {"empty", "", Settings{}, ""},
@@ -102,6 +110,17 @@ TEST(Settings, DamagedFilesGiveDefaultsForWhatIsWrong) {
       {"unknown language", "language = \"fr\"\nfullscreen = false\n", windowed,
        "'language' must be \"de\" or \"en\""},
       {"language not a string", "language = 1\nfullscreen = false\n", windowed, "'language'"},
+      // The web page's touch controls: a wrong entry gets its default.
+      {"touch table", "fullscreen = false\n[touch]\nsize = 150\n", large_touch, ""},
+      {"touch too small", "[touch]\nsize = 99\nopacity = 20\nvibration = false\n", dim_touch,
+       "'touch.size' must be a whole number from 100 to 150"},
+      {"touch too clear", "[touch]\nopacity = 10\nvibration = false\n", no_vibration,
+       "'touch.opacity' must be a whole number from 20 to 90"},
+      {"touch flag not a flag", "[touch]\nleft_handed = 1\n", Settings{},
+       "'touch.left_handed' must be true or false"},
+      {"unknown touch entry", "[touch]\nopacity = 20\nvibration = false\nshape = 1\n", dim_touch,
+       "unknown key 'touch.shape'"},
+      {"touch not a table", "touch = 3\nfullscreen = false\n", windowed, "'touch' must be a table"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

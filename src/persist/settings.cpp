@@ -78,24 +78,27 @@ class Problems {
   int unknown_ = 0;
 };
 
-void ReadBool(const toml::table& t, const char* key, bool& out, Problems& p) {
+// `within` names the table a key is read from ("touch."), for the message.
+void ReadBool(const toml::table& t, const char* key, bool& out, Problems& p,
+              const char* within = "") {
   const toml::node* n = t.get(key);
   if (!n) return;
   if (auto v = n->value_exact<bool>())
     out = *v;
   else
-    p.Add(std::string("'") + key + "' must be true or false");
+    p.Add(std::string("'") + within + key + "' must be true or false");
 }
 
-void ReadInt(const toml::table& t, const char* key, int low, int high, int& out, Problems& p) {
+void ReadInt(const toml::table& t, const char* key, int low, int high, int& out, Problems& p,
+             const char* within = "") {
   const toml::node* n = t.get(key);
   if (!n) return;
   auto v = n->value_exact<int64_t>();
   if (v && *v >= low && *v <= high)
     out = static_cast<int>(*v);
   else
-    p.Add(std::string("'") + key + "' must be a whole number from " + std::to_string(low) + " to " +
-          std::to_string(high));
+    p.Add(std::string("'") + within + key + "' must be a whole number from " + std::to_string(low) +
+          " to " + std::to_string(high));
 }
 
 // toml++ 3.3 tells non-ASCII whitespace from other characters with a table
@@ -127,9 +130,9 @@ std::string WithoutRiskyCharacters(std::string_view text) {
   return out;
 }
 
-constexpr std::array<const char*, 9> kKeys = {"fullscreen",   "scale",    "integer_scale",
-                                              "vsync",        "renderer", "music_volume",
-                                              "sound_volume", "language", "keys"};
+constexpr std::array<const char*, 10> kKeys = {
+    "fullscreen",   "scale",        "integer_scale", "vsync", "renderer",
+    "music_volume", "sound_volume", "language",      "keys",  "touch"};
 
 // One action's list of keyboard keys; false and why when it cannot be used.
 bool ReadKeyList(const toml::node& value, std::vector<int32_t>& codes, std::string& why) {
@@ -183,6 +186,27 @@ void ReadKeyTable(const toml::table& t, KeyBindings& keys, Problems& p) {
       p.Add("'keys." + std::string(name.str()) + "' " + why);
   }
   for (const std::string& clash : ResolveKeyConflicts(keys)) p.Add("keys: " + clash);
+}
+
+// The [touch] table: the web page's touch controls. A wrong entry gets its
+// default; an unknown one is named.
+void ReadTouchTable(const toml::table& t, TouchSettings& touch, Problems& p) {
+  const toml::node* n = t.get("touch");
+  if (!n) return;
+  const toml::table* table = n->as_table();
+  if (!table) {
+    p.Add("'touch' must be a table ([touch])");
+    return;
+  }
+  ReadInt(*table, "size", kMinTouchSize, kMaxTouchSize, touch.size, p, "touch.");
+  ReadInt(*table, "opacity", kMinTouchOpacity, kMaxTouchOpacity, touch.opacity, p, "touch.");
+  ReadBool(*table, "left_handed", touch.left_handed, p, "touch.");
+  ReadBool(*table, "vibration", touch.vibration, p, "touch.");
+  for (const auto& [key, value] : *table) {
+    const std::string_view k = key.str();
+    if (k != "size" && k != "opacity" && k != "left_handed" && k != "vibration")
+      p.AddUnknownKey("touch." + std::string(k));
+  }
 }
 
 // A TOML basic string.
@@ -259,6 +283,7 @@ Settings ParseSettings(std::string_view text, std::string& problems) {
     if (!v || !ParseLanguageCode(*v, s.language)) p.Add("'language' must be \"de\" or \"en\"");
   }
   ReadKeyTable(t, s.keys, p);
+  ReadTouchTable(t, s.touch, p);
   for (const auto& [key, value] : t) {
     bool known = false;
     for (const char* k : kKeys) known = known || key.str() == k;
@@ -289,6 +314,16 @@ std::string FormatSettings(const Settings& s) {
       << "language = \"" << LanguageCode(s.language) << "\"\n";
   // A table ends the file: every key after it would belong to it.
   FormatKeyTable(s.keys, out);
+  out << "\n# The web page's controls on a touch screen: their size in percent of their\n"
+      << "# own (" << kMinTouchSize << " to " << kMaxTouchSize
+      << "), how opaque they are in percent (" << kMinTouchOpacity << " to " << kMaxTouchOpacity
+      << "), the stick on the\n"
+      << "# right for the left-handed, and a short vibration on fire and shield.\n"
+      << "[touch]\n"
+      << "size = " << s.touch.size << "\n"
+      << "opacity = " << s.touch.opacity << "\n"
+      << "left_handed = " << flag(s.touch.left_handed) << "\n"
+      << "vibration = " << flag(s.touch.vibration) << "\n";
   return out.str();
 }
 

@@ -1,6 +1,7 @@
 // The player's settings: a small TOML file in the player's own folder that
-// remembers how the game was last shown, how loud it was, its language and
-// which keys the player gave the game's keys. Options on the command line win
+// remembers how the game was last shown, how loud it was, its language,
+// which keys the player gave the game's keys and how the web page's touch
+// controls look. Options on the command line win
 // for one run and are saved.
 #pragma once
 
@@ -9,6 +10,18 @@
 
 #include "core/language.h"
 #include "platform/window_options.h"
+
+// The on-screen controls of the web page on a touch screen (the [touch]
+// table; the desktop keeps it as it is).
+struct TouchSettings {
+  int size = 100;            // percent of the controls' own size, 100..150
+  int opacity = 50;          // percent, 20..90
+  bool left_handed = false;  // the stick on the right, fire and shield on the left
+  bool vibration = true;     // a short vibration on fire and shield, where the device can
+  bool operator==(const TouchSettings&) const = default;
+};
+constexpr int kMinTouchSize = 100, kMaxTouchSize = 150;
+constexpr int kMinTouchOpacity = 20, kMaxTouchOpacity = 90;
 
 struct Settings {
   bool fullscreen = true;
@@ -20,6 +33,7 @@ struct Settings {
   int sound_volume = 100;
   Language language = Language::German;     // of the texts on screen
   KeyBindings keys = DefaultKeyBindings();  // the [keys] table: the player's own keys
+  TouchSettings touch;                      // the [touch] table
   bool operator==(const Settings&) const = default;
 };
 

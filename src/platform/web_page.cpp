@@ -1,6 +1,10 @@
 #include "platform/web_page.h"
 
+#include <SDL.h>
 #include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
 
 void OpenPlayerFolder(const std::string& dir, void (*ready)()) {
   EM_ASM(ZandrokWeb.storage.open(
@@ -14,6 +18,22 @@ void PersistPlayerFiles(const std::string& path) {
 
 void OfferDownload(const std::string& path) {
   EM_ASM(ZandrokWeb.offerDownload(UTF8ToString($0)), path.c_str());
+}
+
+void TypeFromPage(const std::string& utf8) {
+  // In pieces that fit one text event, never cutting a character in two.
+  constexpr size_t kRoom = SDL_TEXTINPUTEVENT_TEXT_SIZE - 1;
+  for (size_t at = 0; at < utf8.size();) {
+    size_t end = std::min(utf8.size(), at + kRoom);
+    while (end < utf8.size() && end > at + 1 && (static_cast<uint8_t>(utf8[end]) & 0xC0) == 0x80)
+      --end;
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.timestamp = SDL_GetTicks();
+    std::memcpy(e.text.text, utf8.data() + at, end - at);
+    SDL_PushEvent(&e);  // dropped while text input is off (before the start-up tick)
+    at = end;
+  }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "core/cp1252.h"
 #include "core/game.h"
 #include "platform/headless_machine.h"
+#include "replay/script.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ nlohmann::json DumpGame(const Game& g, const HeadlessMachine& m) {
   d["GameMode"] = g.GameMode;
   d["Paused"] = g.Paused;
   d["ClickFlag"] = g.ClickFlag;
+  d["TapFlag"] = g.TapFlag;
+  d["TapX"] = g.TapX;
+  d["TapY"] = g.TapY;
   d["QuitRequested"] = g.QuitRequested;
   d["Score"] = g.Score;
   d["Lives"] = g.Lives;
@@ -61,6 +65,11 @@ nlohmann::json DumpGame(const Game& g, const HeadlessMachine& m) {
   d["MusicTrack"] = g.MusicTrack;
   d["MusicTrackLength"] = g.MusicTrackLength;
   d["MusicStartTime"] = g.MusicStartTime;
+  // The snapshot the last keyboard step read: the keys held, by their script names.
+  nlohmann::json keys = nlohmann::json::array();
+  for (int k = 0; k < kKeyCount; ++k)
+    if (g.Keys.down[k]) keys.push_back(KeyName(static_cast<Key>(k)));
+  d["Keys"] = keys;
   d["FireKeyDown"] = g.FireKeyDown;
   d["ShieldKeyDown"] = g.ShieldKeyDown;
   d["ThrustDirection"] = g.ThrustDirection;

@@ -62,7 +62,7 @@ void HighscoreListTick(Game& g) {
               std::to_string(i) + ". " + g.HighscoreNames[i] + "..." +
                   std::to_string(g.HighscoreScores[i]));
   g.MenuCursor = 1;
-  TakeClick(g);
+  TakeClick(g, kBackItem);
   DrawMenuItems(g, kBackItem);
   if (g.MenuChoice == 1) ShowMainMenu(g);
 }
@@ -71,7 +71,7 @@ void HighscoreEntryTick(Game& g) {
   BeginMenu(g, 1);
   QueueText(g, 400, 340, kAlignCentre, 4, TextOf(g, TextId::HighscoreEntryTitle));
   g.MenuCursor = 1;
-  TakeClick(g);  // the choice is not acted on here: only Enter typed ends the entry
+  TakeClick(g, kBackItem);  // the choice is not acted on here: only Enter typed ends the entry
   DrawMenuItems(g, kBackItem);
   if (!g.HighscoreEntered) InsertScore(g);
   for (int i = 1; i <= kHighscorePlaces; ++i) {

@@ -51,6 +51,16 @@ void RecordingMachine::Clicked(long tick) {
   if (file_) std::fprintf(file_, "%ld click\n", tick);
 }
 
+void RecordingMachine::Tapped(long tick, int x, int y) {
+  FlushTyped();
+  ScriptEvent e;
+  e.tick = tick;
+  e.type = ScriptEvent::Type::Tap;
+  e.x = x;
+  e.y = y;
+  if (file_) std::fprintf(file_, "%s\n", FormatEvent(e).c_str());
+}
+
 void RecordingMachine::FlushTyped() {
   if (typed_.empty()) return;
   ScriptEvent e;

@@ -177,6 +177,11 @@ void WindowSession::State::ListenToWindow() {
     if (recorder) recorder->Clicked(g.FrameCounter);
     DXDraw1Click(g);
   };
+  events.tapped = [this, &g](int x, int y) {
+    if (player) return;
+    if (recorder) recorder->Tapped(g.FrameCounter, x, y);
+    DXDraw1Tap(g, x, y);
+  };
   events.pause = [this, &g] {
     // A controller cannot type the pause, so its pause button types "P";
     // not on the name and code entries, which would take it as a letter.
@@ -329,6 +334,17 @@ int WindowSession::Close() {
 
 const Game* WindowSession::game() const {
   return s_->game.get();
+}
+
+const Settings& WindowSession::settings() const {
+  return s_->settings;
+}
+
+void WindowSession::SetTouchSettings(const TouchSettings& touch) {
+  State& s = *s_;
+  if (s.settings.touch == touch) return;
+  s.settings.touch = touch;
+  SaveSettings(s.options.settings_file, s.settings);
 }
 
 int RunWindowSession(const SessionOptions& options) {

@@ -55,6 +55,11 @@ class WindowSession {
   // The game, once Open has made it (null before), for a driver that shows
   // its state (the state dump of a web page).
   const Game* game() const;
+  // The settings in force: the saved ones with the command line's over them.
+  const Settings& settings() const;
+  // The web page's touch controls were set up anew by the player: they are
+  // kept in the settings file.
+  void SetTouchSettings(const TouchSettings& touch);
 
  private:
   struct State;

@@ -11,6 +11,7 @@
 //   zandrok.frames      per display frame: the time the game took (ms) and
 //                       the tick it reached, the latest 20000
 //   zandrok.ended       the game's exit code once it has ended, else null
+//   zandrok.touchControls()  the touch controls' rectangles (touch.js)
 import { showMessage } from './messages.js';
 
 // `args`: the command line; `onFirstFrame`: called with the game's first picture.

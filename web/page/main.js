@@ -8,6 +8,8 @@
 //   sound-start.js   the "click to play" layer
 //   game.js          Emscripten's Module and window.zandrok
 //   loader.js        fetching, compiling and starting the game, with a bar
+//   touch.js         the controls on a touch screen (with touch-layout.js,
+//                    touch-pad.js, touch-settings.js, device-keyboard.js)
 // The player's folder and the sound themselves live in the game's own script
 // (src/platform/web_*.pre.js), since they work on its file system and mixer.
 import { commandLine } from './command-line.js';
@@ -16,6 +18,7 @@ import { keepBrowserKeys } from './keys.js';
 import { loadGame } from './loader.js';
 import { showMessage, showNotice } from './messages.js';
 import { playLayer } from './sound-start.js';
+import { startTouch } from './touch.js';
 
 function hasWebGL() {
   try {
@@ -41,6 +44,7 @@ function start() {
   keepBrowserKeys(canvas);
   const sound = playLayer();
   const Module = makeGame(canvas, args, { onFirstFrame: () => sound.gameShows() });
+  startTouch(canvas, Module);
   loadGame(Module, files);
 }
 
