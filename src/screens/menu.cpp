@@ -42,12 +42,20 @@ bool TakeTap(Game& g, std::span<const MenuItem> items) {
   g.MenuCursor = k;
   g.MenuCursorShown = k;
   g.MenuChoice = k;
+  // Taken: the screen this choice opens in the same tick must not take it too.
+  g.TapFlag = 0;
+  g.ClickFlag = 0;
   return true;
 }
 
 void TakeClick(Game& g, std::span<const MenuItem> items) {
   if (TakeTap(g, items)) return;
-  if (g.ClickFlag) g.MenuChoice = g.MenuCursor;
+  if (!g.ClickFlag) return;
+  g.MenuChoice = g.MenuCursor;
+  // A click is one choice: the page it opens runs in the same tick (the
+  // dispatch reads the mode afresh) and would take the same click as its own
+  // "back", so a click on "Hilfe" or "Highscores" showed nothing.
+  g.ClickFlag = 0;
 }
 
 void DrawMenuItems(Game& g, std::span<const MenuItem> items) {
