@@ -40,7 +40,10 @@ function start() {
   }
   keepBrowserKeys(canvas);
   const sound = playLayer();
-  const Module = makeGame(canvas, args, { onFirstFrame: () => sound.gameShows() });
+  const Module = makeGame(canvas, args, {
+    onFirstFrame: () => sound.gameShows(),
+    onStorageNotice: (text) => showNotice(`Zandrok: ${text}.`, 12),
+  });
   loadGame(Module, files);
 }
 
