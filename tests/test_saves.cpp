@@ -218,12 +218,13 @@ TEST(WrongSize, ALongerTableIsKeptAsBadBeforeTheNextEntry) {
     Player p(table, 850);
     p.Confirm("NEU");
     const std::string later = testing::internal::GetCapturedStderr();
+    // (Compared as booleans: a difference of megabytes is no message.)
     if (c.replaced) {
-      EXPECT_EQ(ReadFile(bad), c.bytes);
+      EXPECT_TRUE(ReadFile(bad) == c.bytes) << ReadFile(bad).size() << " bytes kept";
       EXPECT_EQ(ReadFile(table).size(), 144u);
       EXPECT_EQ(NamesIn(table), (std::vector<std::string>{"P", "NEU", "Q", "", ""}));
     } else {
-      EXPECT_EQ(ReadFile(table), c.bytes);
+      EXPECT_TRUE(ReadFile(table) == c.bytes) << ReadFile(table).size() << " bytes now";
       EXPECT_FALSE(fs::exists(bad));
       EXPECT_NE(later.find("not replaced"), std::string::npos) << later;
     }

@@ -78,36 +78,33 @@ bool WriteTemporary(const std::wstring& target, const unsigned char* data, size_
   return ok;
 }
 
+// The temporary file for `target`, then moved to `target` with `flags`
+// (which say whether it may replace a file there). 0, else the error code;
+// nothing is left behind then.
+DWORD WriteAndMove(const std::wstring& target, const unsigned char* data, size_t size,
+                   DWORD flags) {
+  std::wstring temp;
+  DWORD code = 0;
+  if (!WriteTemporary(target, data, size, temp, code)) return code;
+  if (MoveFileExW(temp.c_str(), target.c_str(), flags | MOVEFILE_WRITE_THROUGH)) return 0;
+  code = GetLastError();
+  DeleteFileW(temp.c_str());
+  return code;
+}
+
 }  // namespace
 
 bool ReplaceFileWhole(const std::string& path, const unsigned char* data, size_t size,
                       std::string& error) {
-  const std::wstring target = ResolveLinks(path);
-  std::wstring temp;
-  DWORD code = 0;
-  if (WriteTemporary(target, data, size, temp, code) &&
-      MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
-  if (code == 0) {
-    code = GetLastError();
-    DeleteFileW(temp.c_str());
-  }
-  error = Describe(code);
-  return false;
+  const DWORD code = WriteAndMove(ResolveLinks(path), data, size, MOVEFILE_REPLACE_EXISTING);
+  if (code != 0) error = Describe(code);
+  return code == 0;
 }
 
 NewFile WriteNewFile(const std::string& path, const unsigned char* data, size_t size,
                      std::string& error) {
-  const std::wstring target = WideText(path);
-  std::wstring temp;
-  DWORD code = 0;
-  if (WriteTemporary(target, data, size, temp, code) &&
-      MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
-    return NewFile::Written;
-  if (code == 0) {
-    code = GetLastError();
-    DeleteFileW(temp.c_str());
-  }
+  const DWORD code = WriteAndMove(WideText(path), data, size, 0);
+  if (code == 0) return NewFile::Written;
   error = Describe(code);
   return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS ? NewFile::Exists
                                                                    : NewFile::Failed;

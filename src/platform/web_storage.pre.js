@@ -8,15 +8,15 @@
 // the whole folder, and never a delete. (A write-back of the whole folder
 // deletes every stored file the tab does not hold and puts back its own older
 // copies of the others: a tab left open undid what another tab had saved.)
-// Each store is one transaction on the file's record: it reads the record,
-// and where another tab has stored the file since this tab read it, that copy
-// comes into the folder and the game makes its save once more over it
-// (zandrok_save_again: a highscore entry goes into the other tab's table, a
-// setting this tab changed into the other tab's settings) before the result
-// is written. IndexedDB runs such transactions on one store one at a time,
-// across tabs too: they are the lock under which the read and the write
-// happen. A tab that stored a file tells the others (a BroadcastChannel), so
-// that what they show is fresh as well.
+// Each store is one transaction on the file's record that reads it and then
+// writes this tab's file; IndexedDB runs such transactions on one store one
+// at a time, across tabs too. Where the read shows that another tab has
+// stored the file since this tab read it, that copy comes into the folder,
+// the game makes its save once more over it (zandrok_save_again: a highscore
+// entry goes into the other tab's table, a setting this tab changed into the
+// other tab's settings), and the result is stored right after. A tab that
+// stored a file tells the others (a BroadcastChannel), so that what they
+// show, and the saves they make, start from it.
 //
 // A store that fails (no room left on the disk, the site's quota) costs one
 // line in the console and on the page (Module.onStorageNotice) and the game
@@ -97,8 +97,10 @@ ZandrokWeb.storage = {
     if (Module['onStorageNotice']) Module['onStorageNotice'](text);
   },
 
+  // An error's name (QuotaExceededError), else its message.
   why: function (error) {
-    return (error && (error.name || error.message || error.errno)) || String(error);
+    if (!error) return String(error);
+    return (error.name && error.name !== 'Error' ? error.name : error.message || error.errno) || String(error);
   },
 
   // The game saved the file at path (platform/web_page.cpp).
@@ -117,6 +119,12 @@ ZandrokWeb.storage = {
     return Object.keys(this.waiting).length === 0 && Object.keys(this.busy).length === 0;
   },
 
+  // One transaction: the stored copy is read, then this tab's file is
+  // written, and the write is committed at once (a tab closed right after
+  // its save keeps it; a transaction that waited for its read before it
+  // wrote was lost with the tab one time in three). Where the read shows that
+  // another tab stored the file since this one read it, its copy comes into
+  // the folder, the game saves once more over it, and that is stored next.
   store: function (path) {
     var self = this;
     if (!self.db) return;  // the folder lives in memory for this visit
@@ -131,25 +139,29 @@ ZandrokWeb.storage = {
       if (trouble) self.trouble(trouble);
       if (again) self.store(path);
     };
-    var stored = null;
     try {
+      var ours = FS.readFile(path);
+      var stat = FS.stat(path);
+      var theirs = null;
       var transaction = self.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
       var records = transaction.objectStore(IDBFS.DB_STORE_NAME);
       records.get(path).onsuccess = function (event) {
         var record = event.target.result;
-        try {
-          stored = self.merged(path, record && record.contents);
-          records.put({ timestamp: FS.stat(path).mtime, mode: FS.stat(path).mode, contents: stored }, path);
-          if (transaction.commit) transaction.commit();
-        } catch (e) {
-          transaction.abort();
-        }
+        theirs = record ? record.contents : undefined;
       };
+      records.put({ timestamp: stat.mtime, mode: stat.mode, contents: ours }, path);
+      if (transaction.commit) transaction.commit();
       transaction.oncomplete = function () {
-        self.known[path] = stored;
+        var merge = theirs !== null && !self.same(theirs, self.known[path]);
+        self.known[path] = ours;
         self.stores += 1;
-        if (self.busy[path] !== 'again') delete self.waiting[path];
         self.said = null;
+        if (merge) {
+          self.saveOver(path, theirs);
+          self.busy[path] = 'again';
+        } else if (self.busy[path] !== 'again') {
+          delete self.waiting[path];
+        }
         if (self.channel) self.channel.postMessage(path);
         // The page hears of every save (it asks the browser to keep its storage).
         if (Module['onPlayerFileSaved']) Module['onPlayerFileSaved'](path);
@@ -163,17 +175,12 @@ ZandrokWeb.storage = {
     }
   },
 
-  // The bytes to store for the file at path, given the database's copy: where
-  // another tab stored it since this tab read it, that copy comes into the
-  // folder and the game saves once more over it.
-  merged: function (path, theirs) {
-    if (!this.same(theirs, this.known[path])) {
-      if (theirs) FS.writeFile(path, theirs);
-      else if (FS.analyzePath(path).exists) FS.unlink(path);
-      this.known[path] = theirs;
-      Module.ccall('zandrok_save_again', null, ['string'], [path]);
-    }
-    return FS.readFile(path);
+  // Another tab's copy of the file at path (undefined: none) into the
+  // folder, and the game's last save of it made once more over that.
+  saveOver: function (path, theirs) {
+    if (theirs) FS.writeFile(path, theirs);
+    else if (FS.analyzePath(path).exists) FS.unlink(path);
+    Module.ccall('zandrok_save_again', null, ['string'], [path]);
   },
 
   // Another tab stored the file at path: this tab's folder takes it, unless

@@ -4,6 +4,17 @@
 // runs in.
 //
 //   import { untilState, menuTo, playToNameEntry } from './game-page.mjs';
+import fs from 'node:fs';
+import path from 'node:path';
+
+// The checkout, and the release folder scripts/build-web.sh wrote there
+// (dist/zandrok-VERSION-web; undefined before it was built).
+export const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+export const release = fs
+  .readdirSync(path.join(root, 'dist'), { withFileTypes: true })
+  .filter((entry) => entry.isDirectory() && /^zandrok-[\d.]+-web$/.test(entry.name))
+  .map((entry) => path.join(root, 'dist', entry.name))[0];
+
 export const kModePlay = 1;
 export const kModeMainMenu = 4;
 export const kModeHighscoreEntry = 14;

@@ -22,6 +22,8 @@ import {
   menuTo,
   playToNameEntry,
   pressUntil,
+  release,
+  root,
   startSound,
   state,
   storageSettled,
@@ -32,11 +34,6 @@ import {
 import { launchChromium, serveStatic, watchPage } from './lib.mjs';
 import { decodePng, differingPixels } from './png.mjs';
 
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
-const release = fs
-  .readdirSync(path.join(root, 'dist'))
-  .map((name) => path.join(root, 'dist', name))
-  .find((p) => /zandrok-[\d.]+-web$/.test(p) && fs.statSync(p).isDirectory());
 
 let server;
 let browser;

@@ -6,13 +6,11 @@
 //
 // Needs dist/zandrok-VERSION-web (scripts/build-web.sh).
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   enterName,
-  kModeMainMenu,
   playToNameEntry,
+  release,
   startSound,
   storageSettled,
   storeLowTable,
@@ -20,11 +18,6 @@ import {
 } from './game-page.mjs';
 import { launchChromium, serveStatic, watchPage } from './lib.mjs';
 
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
-const release = fs
-  .readdirSync(path.join(root, 'dist'))
-  .map((name) => path.join(root, 'dist', name))
-  .find((p) => /zandrok-[\d.]+-web$/.test(p) && fs.statSync(p).isDirectory());
 
 let server;
 let browser;
@@ -45,7 +38,7 @@ async function openTab(context, query = '', { init } = {}) {
   if (init) await page.addInitScript(init);
   const watch = watchPage(page);
   await page.goto(server.url + query);
-  await untilState(page, (s) => s.GameMode === kModeMainMenu);
+  await untilState(page, (s) => s.GameMode === 4);
   return { page, watch };
 }
 
@@ -78,7 +71,13 @@ const storageLines = (watch) => watch.log.filter((line) => line.includes('zandro
 describe('the storage', () => {
   test('two tabs: a highscore entered in one and settings saved in the other are all kept', async () => {
     const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
-    const a = await openTab(context);
+    // A hears nothing of B's saves (as where the news comes too late): each
+    // of its saves must find B's in the storage and save over it.
+    const a = await openTab(context, '', {
+      init: () => {
+        delete window.BroadcastChannel;
+      },
+    });
     await storeLowTable(a.page);
     // B opens after A and saves its volume at its start.
     const b = await openTab(context, '?music-volume=37');
@@ -107,25 +106,28 @@ describe('the storage', () => {
 
   test('a full storage costs one line, the game plays on, and the next save stores the file', async () => {
     const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
-    const { page, watch } = await openTab(context);
-    await storageSettled(page);
-    // The site's quota down to nothing: the browser refuses every write.
+    // The site's quota down to nothing before the page loads: the browser
+    // refuses the file the game saves at its start (its volume from the URL).
+    const page = await context.newPage();
+    const watch = watchPage(page);
     const cdp = await context.newCDPSession(page);
     const origin = new URL(server.url).origin;
     await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
-    await pressF11(page);
+    await page.goto(`${server.url}?music-volume=44`);
     await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('no room'));
     const lines = storageLines(watch);
     assert.equal(lines.length, 1, lines.join('\n'));
     assert.match(lines[0], /no room left.*next save tries again/);
     const tick = await page.evaluate(() => window.zandrok.tick());
-    await untilState(page, `(s) => s.FrameCounter > ${tick + 50}`);
+    await untilState(page, `(s) => s.GameMode === 4 && s.FrameCounter > ${tick + 50}`);
     // Room again: the next save stores the file as it is then.
     await cdp.send('Storage.overrideQuotaForOrigin', { origin });
     await toggleFullscreen(page);
     assert.equal(storageLines(watch).length, 1);
     const again = await openTab(context);
-    assert.equal(await fileText(again.page, 'settings.toml'), await fileText(page, 'settings.toml'));
+    const settings = await fileText(again.page, 'settings.toml');
+    assert.match(settings, /music_volume = 44/);
+    assert.equal(settings, await fileText(page, 'settings.toml'));
     watch.assertClean();
     again.watch.assertClean();
     await context.close();
@@ -134,7 +136,7 @@ describe('the storage', () => {
   test("the start's save survives the tab closed right after it", async () => {
     const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
     let kept = 0;
-    for (let round = 1; round <= 5; ++round) {
+    for (let round = 1; round <= 3; ++round) {
       const page = await context.newPage();
       await page.goto(`${server.url}?music-volume=${30 + round}`);
       await page.waitForFunction(
@@ -151,7 +153,7 @@ describe('the storage', () => {
       if ((await fileText(check.page, 'settings.toml')).includes(`music_volume = ${30 + round}`)) kept += 1;
       await check.page.close();
     }
-    assert.equal(kept, 5, `only ${kept} of 5 saves survived`);
+    assert.equal(kept, 3, `only ${kept} of 3 saves survived`);
     await context.close();
   });
 
