@@ -24,6 +24,7 @@ struct BrokenAssumption {};
 #include <cstdio>
 #include <sstream>
 
+#include "core/cp1252.h"
 #include "persist/damaged_copy.h"
 #include "persist/merged_save.h"
 
@@ -165,19 +166,7 @@ std::string UndoEscapes(const std::string& name) {
       out += name[i++];
       continue;
     }
-    // The character in UTF-8 again.
-    if (code < 0x800) {
-      out += static_cast<char>(0xC0 | code >> 6);
-    } else {
-      if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | code >> 12);
-      } else {
-        out += static_cast<char>(0xF0 | code >> 18);
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      }
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    }
-    out += static_cast<char>(0x80 | (code & 0x3F));
+    AppendUtf8(out, code);
     i += 2 + digits;
   }
   return out;
