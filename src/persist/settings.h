@@ -5,6 +5,7 @@
 // for one run and are saved.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,10 +53,27 @@ std::string FormatSettings(const Settings& s);
 // problems line says where it went, or that the file is left alone when no
 // copy can be made.
 Settings ReadSettingsFile(const std::string& path, bool* missing, std::string& problems);
-// Writes the whole file anew: a temporary file beside it, then renamed over it.
-// A file there that does not read cleanly is copied to `path`.bad first; one
-// that cannot be read or copied is not replaced (false, with the reason).
-bool WriteSettingsFile(const std::string& path, const Settings& s, std::string& error);
+// What one game set itself (on its command line, with F11): only these are
+// its to save; every other setting keeps what the file holds when it saves,
+// which another game or the player may have changed meanwhile.
+struct SettingsChange {
+  std::optional<bool> fullscreen;
+  std::optional<int> scale;
+  std::optional<bool> integer_scale;
+  std::optional<bool> vsync;
+  std::optional<RendererChoice> renderer;
+  std::optional<int> music_volume;
+  std::optional<int> sound_volume;
+  std::optional<Language> language;
+  std::optional<TouchSettings> touch;
+};
+Settings WithChange(Settings s, const SettingsChange& change);
+
+// Saves `change` into the file as it is now (read again under its lock, see
+// merged_save.h) and writes the whole file anew. A file there that does not
+// read cleanly is copied to `path`.bad first; one that cannot be read or
+// copied is not replaced (false, with the reason).
+bool SaveSettingsChange(const std::string& path, const SettingsChange& change, std::string& error);
 
 const char* RendererChoiceName(RendererChoice r);
 bool ParseRendererChoice(std::string_view name, RendererChoice& out);

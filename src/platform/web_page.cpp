@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 void OpenPlayerFolder(const std::string& dir, void (*ready)()) {
   EM_ASM(ZandrokWeb.storage.open(
@@ -12,8 +13,33 @@ void OpenPlayerFolder(const std::string& dir, void (*ready)()) {
          dir.c_str(), ready);
 }
 
-void PersistPlayerFiles(const std::string& path) {
-  EM_ASM(if (typeof ZandrokWeb == 'object') ZandrokWeb.storage.persist(UTF8ToString($0)), path.c_str());
+namespace {
+
+// How to make each stored file's last save again, and the file whose save
+// runs again now (its store is the one under way already).
+std::map<std::string, std::function<void()>> saves_again;
+const std::string* saving_again = nullptr;
+
+}  // namespace
+
+void PersistPlayerFile(const std::string& path, std::function<void()> again) {
+  saves_again[path] = std::move(again);
+  if (saving_again && *saving_again == path) return;
+  // Under Node the files are on the disk already.
+  EM_ASM(if (typeof ZandrokWeb == 'object') ZandrokWeb.storage.save(UTF8ToString($0)),
+         path.c_str());
+}
+
+// Called by the page's storage (web_storage.pre.js) in the middle of storing
+// `path`, after another tab's copy of it came into the folder.
+extern "C" EMSCRIPTEN_KEEPALIVE void zandrok_save_again(const char* path) {
+  const auto save = saves_again.find(path);
+  if (save == saves_again.end() || !save->second) return;
+  const std::string name = path;
+  const std::function<void()> again = save->second;
+  saving_again = &name;
+  again();
+  saving_again = nullptr;
 }
 
 void OfferDownload(const std::string& path) {
@@ -44,7 +70,8 @@ class GestureGate : public SoundDevice {
     EM_ASM(ZandrokWeb.sound.awaitGesture());
   }
   void Play(int sound, int pan, int volume) override {
-    if (EM_ASM_INT(return ZandrokWeb.sound.effectPasses() ? 1 : 0)) effects_->Play(sound, pan, volume);
+    if (EM_ASM_INT(return ZandrokWeb.sound.effectPasses() ? 1 : 0))
+      effects_->Play(sound, pan, volume);
   }
 
  private:

@@ -5,6 +5,7 @@
 // web_page.pre.js, web_storage.pre.js and web_sound.pre.js).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,9 +17,11 @@
 // the same and the folder lives in memory.
 void OpenPlayerFolder(const std::string& dir, void (*ready)());
 
-// Writes the player's folder back to the browser's storage, the file at
-// `path` (just saved whole) at once; called after every file the game saves.
-void PersistPlayerFiles(const std::string& path);
+// Writes the file at `path`, just saved whole, to the browser's storage, and
+// nothing else. Where another tab saved that file since this one read it,
+// the stored file comes into the folder first and again() saves once more
+// over it, before the result is stored.
+void PersistPlayerFile(const std::string& path, std::function<void()> again);
 
 // Offers the file at `path` as a download and removes it from the page's
 // file system.

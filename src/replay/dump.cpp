@@ -5,6 +5,7 @@
 #include "audio/sound.h"
 #include "core/cp1252.h"
 #include "core/game.h"
+#include "platform/files.h"
 #include "platform/headless_machine.h"
 #include "replay/script.h"
 
@@ -12,17 +13,39 @@ namespace {
 
 nlohmann::json DumpObject(const WorldObject& o, int slot) {
   return {
-      {"slot", slot},           {"HitPoints", o.HitPoints}, {"MaxHitPoints", o.MaxHitPoints},
-      {"Category", o.Category}, {"Family", o.Family},       {"Kind", o.Kind},
-      {"Pose", o.Pose},         {"Phase", o.Phase},         {"AnimState", o.AnimState},
-      {"X", o.X},               {"Y", o.Y},                 {"DrawLayer", o.DrawLayer},
-      {"Frame", o.Frame},       {"SrcLeft", o.SrcLeft},     {"SrcRight", o.SrcRight},
-      {"SrcTop", o.SrcTop},     {"SrcBottom", o.SrcBottom}, {"Width", o.Width},
-      {"Height", o.Height},     {"HalfWidth", o.HalfWidth}, {"HalfHeight", o.HalfHeight},
-      {"Alpha", o.Alpha},       {"Parent", o.Parent},       {"HomeX", o.HomeX},
-      {"HomeY", o.HomeY},       {"Lifetime", o.Lifetime},   {"Age", o.Age},
-      {"VelX", o.VelX},         {"VelY", o.VelY},           {"Heading", o.Heading},
-      {"Thrust", o.Thrust},     {"PosX", o.PosX},           {"PosY", o.PosY},
+      {"slot", slot},
+      {"HitPoints", o.HitPoints},
+      {"MaxHitPoints", o.MaxHitPoints},
+      {"Category", o.Category},
+      {"Family", o.Family},
+      {"Kind", o.Kind},
+      {"Pose", o.Pose},
+      {"Phase", o.Phase},
+      {"AnimState", o.AnimState},
+      {"X", o.X},
+      {"Y", o.Y},
+      {"DrawLayer", o.DrawLayer},
+      {"Frame", o.Frame},
+      {"SrcLeft", o.SrcLeft},
+      {"SrcRight", o.SrcRight},
+      {"SrcTop", o.SrcTop},
+      {"SrcBottom", o.SrcBottom},
+      {"Width", o.Width},
+      {"Height", o.Height},
+      {"HalfWidth", o.HalfWidth},
+      {"HalfHeight", o.HalfHeight},
+      {"Alpha", o.Alpha},
+      {"Parent", o.Parent},
+      {"HomeX", o.HomeX},
+      {"HomeY", o.HomeY},
+      {"Lifetime", o.Lifetime},
+      {"Age", o.Age},
+      {"VelX", o.VelX},
+      {"VelY", o.VelY},
+      {"Heading", o.Heading},
+      {"Thrust", o.Thrust},
+      {"PosX", o.PosX},
+      {"PosY", o.PosY},
   };
 }
 
@@ -128,12 +151,16 @@ nlohmann::json DumpGame(const Game& g, const HeadlessMachine& m) {
 
   nlohmann::json objects = nlohmann::json::array();
   for (int slot = 1; slot <= kLastSlot; ++slot)
-    if (g.WorldObjects[slot].HitPoints > 0) objects.push_back(DumpObject(g.WorldObjects[slot], slot));
+    if (g.WorldObjects[slot].HitPoints > 0)
+      objects.push_back(DumpObject(g.WorldObjects[slot], slot));
   d["objects"] = objects;
 
   nlohmann::json texts = nlohmann::json::array();
   for (const TextRecord& t : g.TextLog)
-    texts.push_back({{"x", t.x}, {"y", t.y}, {"align", t.align}, {"style", t.style},
+    texts.push_back({{"x", t.x},
+                     {"y", t.y},
+                     {"align", t.align},
+                     {"style", t.style},
                      {"text", Cp1252ToUtf8(t.text)}});
   d["texts"] = texts;
 
@@ -148,8 +175,9 @@ nlohmann::json DumpGame(const Game& g, const HeadlessMachine& m) {
   return d;
 }
 
-bool WriteDump(const Game& g, const HeadlessMachine& m, const std::string& path, std::string& error) {
-  std::ofstream out(path);
+bool WriteDump(const Game& g, const HeadlessMachine& m, const std::string& path,
+               std::string& error) {
+  std::ofstream out(PathFromUtf8(path));
   if (!out) {
     error = "cannot write dump " + path;
     return false;

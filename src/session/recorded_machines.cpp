@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/files.h"
 #include "replay/script.h"
 
 double TickClock::Now() const {
@@ -12,7 +13,7 @@ double TickClock::Now() const {
 RecordingMachine::RecordingMachine(Machine& inner, double start, uint64_t seed,
                                    const std::string& path, std::string& error)
     : ForwardingMachine(inner, start) {
-  file_ = std::fopen(path.c_str(), "w");
+  file_ = OpenFile(path, "w");
   if (!file_) {
     error = "cannot write the recording " + path;
     return;

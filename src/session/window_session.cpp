@@ -11,6 +11,7 @@
 #include "core/cp1252.h"
 #include "core/game.h"
 #include "platform/background_task.h"
+#include "platform/files.h"
 #include "platform/headless_machine.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_machine.h"
@@ -81,20 +82,22 @@ void ShowKeysInHelp(Game& g, const KeyBindings& keys) {
   }
 }
 
-void SaveSettings(const std::string& path, const Settings& s) {
+void SaveSettings(const std::string& path, const SettingsChange& change) {
   if (path.empty()) return;
   std::string error;
-  if (!WriteSettingsFile(path, s, error))
+  if (!SaveSettingsChange(path, change, error))
     std::fprintf(stderr, "zandrok: settings: %s\n", error.c_str());
 }
 
 }  // namespace
 
 struct WindowSession::State {
-  explicit State(const SessionOptions& o) : options(o), settings(o.settings) {}
+  explicit State(const SessionOptions& o)
+      : options(o), settings(o.settings), own_settings(o.settings_change) {}
 
   const SessionOptions& options;
   Settings settings;
+  SettingsChange own_settings;  // the settings this game changed
   std::optional<PaceLog> pace;
   // The sheets decode on a second thread while the window and the audio
   // device open and the blank ticks run; the start-up tick waits for them if
@@ -135,7 +138,7 @@ int WindowSession::State::ChooseMachine() {
   Game& g = *game;
   std::string error;
   if (!options.replay_path.empty()) {
-    std::ifstream in(options.replay_path);
+    std::ifstream in(PathFromUtf8(options.replay_path));
     Script script;
     if (!in || !ParseScript(in, script, error)) {
       std::fprintf(stderr, "zandrok: %s: %s\n", options.replay_path.c_str(),
@@ -191,7 +194,8 @@ void WindowSession::State::ListenToWindow() {
   events.closed = [this] { closed = true; };
   events.toggled = [this](bool fullscreen) {
     settings.fullscreen = fullscreen;
-    SaveSettings(options.settings_file, settings);
+    own_settings.fullscreen = fullscreen;
+    SaveSettings(options.settings_file, own_settings);
   };
   events.back_buffer = g.BackBuffer.get();
 }
@@ -242,7 +246,7 @@ int WindowSession::Open() {
     std::string ignored;
     if (!DecodeAssets(s.options.data_dir, *s.sheets, ignored)) s.sheets.reset();
   });
-  if (o.save_settings_now) SaveSettings(o.settings_file, s.settings);
+  if (o.save_settings_now) SaveSettings(o.settings_file, s.own_settings);
   const Settings& set = s.settings;
   const WindowOptions window{set.fullscreen, set.scale,        set.integer_scale, set.vsync,
                              set.renderer,   o.screenshot_dir, set.keys};
@@ -344,7 +348,8 @@ void WindowSession::SetTouchSettings(const TouchSettings& touch) {
   State& s = *s_;
   if (s.settings.touch == touch) return;
   s.settings.touch = touch;
-  SaveSettings(s.options.settings_file, s.settings);
+  s.own_settings.touch = touch;
+  SaveSettings(s.options.settings_file, s.own_settings);
 }
 
 int RunWindowSession(const SessionOptions& options) {

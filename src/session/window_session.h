@@ -6,14 +6,20 @@
 #include <string>
 
 #include "persist/settings.h"
+#include "persist/user_files.h"
 
 struct Game;
 
 struct SessionOptions {
   Settings settings;          // how to show and sound, as saved and overridden
   std::string settings_file;  // where settings are saved; empty: not at all
+  // What this game sets itself (the command line's; F11 adds to it): only
+  // these it saves, into the file as it is then.
+  SettingsChange settings_change;
   bool save_settings_now = false;
   std::string highscore_file;  // empty: highscores last for the session only
+  // A replay's own copy of the player's table, which highscore_file names.
+  std::shared_ptr<const ScratchTable> scratch_table;
   std::string screenshot_dir;  // empty: the working directory
   std::string data_dir;
   std::string record_path;    // write every input to this script

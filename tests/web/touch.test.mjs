@@ -512,7 +512,7 @@ describe('the game by touch', { skip: !release && 'no dist/zandrok-VERSION-web: 
     await tapControl(page, fingers, 'fire');
     assert.equal(await page.evaluate(() => window.buzzes.length), 2, 'a buzz with the vibration off');
     // Kept across a reload: the game reads them back and the page lays out by them.
-    await page.waitForFunction(() => !Module.zandrokWeb.storage.syncing);
+    await page.waitForFunction(() => Module.zandrokWeb.storage.settled());
     await page.reload();
     await untilState(page, (s) => s.GameMode === 4);
     await fingers.tap(viewport.width / 2, 30);

@@ -43,7 +43,10 @@ function start() {
   }
   keepBrowserKeys(canvas);
   const sound = playLayer();
-  const Module = makeGame(canvas, args, { onFirstFrame: () => sound.gameShows() });
+  const Module = makeGame(canvas, args, {
+    onFirstFrame: () => sound.gameShows(),
+    onStorageNotice: (text) => showNotice(`Zandrok: ${text}.`, 12),
+  });
   startTouch(canvas, Module);
   loadGame(Module, files);
 }
