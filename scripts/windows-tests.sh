@@ -150,6 +150,16 @@ cmp "$profile/groar.dat" "$work/road-linux/groar.dat" || fail "the table in Jür
   --dump list.json >list.log 2>&1) || { cat "$work/profile/list.log"; fail "restart failed in Jürgen's profile"; }
 jq -e '.GameMode == 13 and ([.texts[] | select(.text | startswith("1. ROADTEST..."))] | length == 1)' \
   "$work/profile/list.json" >/dev/null || fail "the list in Jürgen's profile does not show the name"
+# A table named on the command line with letters beyond ASCII: the argument
+# arrives as UTF-16, so the entry is saved under that very name.
+step "--highscores Jürgens.dat"
+mkdir -p "$work/named"
+cp "$road" "$work/named/road.txt"
+(cd "$work/named" && timeout 600 wine "$windows" --data "$data" --highscores "Jürgens Liste.dat" \
+  --headless --ticks "$ticks" --script road.txt --dump end.json >road.log 2>&1) ||
+  { cat "$work/named/road.log"; fail "road failed with a table named Jürgens Liste.dat"; }
+cmp "$work/named/Jürgens Liste.dat" "$work/road-linux/groar.dat" ||
+  fail "the table named Jürgens Liste.dat was not saved as on Linux: $(ls "$work/named")"
 
 # ---- A real window -----------------------------------------------------------------------
 step "window"
