@@ -10,13 +10,13 @@
 // Needs dist/zandrok-VERSION-web (scripts/build-web.sh) and build/zandrok
 // (the Linux runner draws the reference picture).
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { assertMenuLikeLinux as assertMenuLike, pressUntil as pressUntilOn, state, untilState, untilTick } from './game.mjs';
 import { launchChromium, serveStatic, watchPage } from './lib.mjs';
-import { decodePng, differingPixels } from './png.mjs';
+import { decodePng } from './png.mjs';
 
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const release = fs
@@ -57,42 +57,10 @@ async function openGame(query = '', { init, routes = {}, waitTick = 15 } = {}) {
   return { context, page, watch };
 }
 
-async function untilTick(page, tick, timeout = 30_000) {
-  await page.waitForFunction((t) => window.zandrok && window.zandrok.tick() >= t, tick, { timeout });
-}
-
-// Waits until the game's state (its --dump object) satisfies predicate, a
-// function of it that runs in the page, and returns that state.
-async function untilState(page, predicate, timeout = 30_000) {
-  try {
-    await page.waitForFunction(
-      (source) => window.zandrok && window.zandrok.tick() > 10 && (0, eval)(source)(window.zandrok.state()),
-      predicate.toString(),
-      { timeout, polling: 50 },
-    );
-  } catch (error) {
-    // Where the game was instead, for the failure's message.
-    const s = await page.evaluate(() => window.zandrok && window.zandrok.state()).catch(() => null);
-    const where = s && { GameMode: s.GameMode, FrameCounter: s.FrameCounter, MenuCursor: s.MenuCursor, NameBuffer: s.NameBuffer, CodeBuffer: s.CodeBuffer };
-    error.message += `\nwaiting for ${predicate}; the game: ${JSON.stringify(where)}`;
-    throw error;
-  }
-  return page.evaluate(() => window.zandrok.state());
-}
-
-const state = (page) => page.evaluate(() => window.zandrok.state());
-
 // A key held until the game has seen it (its state satisfies predicate), as
 // a player's press, then released. (The page draws a frame only so often,
 // and a press and release within one frame would never be seen held.)
-async function pressUntil(page, key, predicate) {
-  await page.keyboard.down(key);
-  try {
-    return await untilState(page, predicate);
-  } finally {
-    await page.keyboard.up(key);
-  }
-}
+const pressUntil = (page, key, predicate) => pressUntilOn(page, page.keyboard, key, predicate);
 
 // A key pressed for the ticks of one frame of the page and then released, as
 // the shortest press a player makes. (A key held by Playwright would stay
@@ -142,28 +110,12 @@ async function startSound(page) {
   await page.waitForFunction(() => window.zandrok.sound().gesture);
 }
 
-// The Linux runner's picture of the main menu.
-function linuxMenuShot() {
-  const file = path.join(work, 'menu-linux.png');
-  if (fs.existsSync(file)) return decodePng(file);
-  const result = spawnSync(
-    path.join(root, 'build/zandrok'),
-    ['--headless', '--ticks', '200', '--shot', `199:${file}`, '--data', path.join(root, 'build/data')],
-    { env: { ...process.env, XDG_DATA_HOME: path.join(work, 'home') }, encoding: 'utf8' },
-  );
-  assert.equal(result.status, 0, result.stderr);
-  return decodePng(file);
-}
-
-// The menu's text area ("Hauptmenue" to "Ende"), where nothing moves: the
-// page's picture against the Linux runner's. The browser turns the RGB565
-// picture into its own colours (WebGL's texture, SDL's copy into a 2-D
-// canvas), which may round a channel by a step or two.
+// The menu's text area (where nothing moves) against the Linux runner's
+// picture; the picture is kept in `work` to look at.
 async function assertMenuLikeLinux(page, what) {
   const shot = path.join(work, `menu-${what}.png`);
   await page.screenshot({ path: shot });
-  const diff = differingPixels(decodePng(shot), linuxMenuShot(), { x0: 240, y0: 305, x1: 560, y1: 520, tolerance: 4 });
-  assert.ok(diff.count === 0, `${what}: ${diff.count} pixels of the menu's text differ, the first ${JSON.stringify(diff.first)}`);
+  assertMenuLike(shot, work, what);
 }
 
 describe('the page', () => {
@@ -427,11 +379,11 @@ describe('what the page says when something is missing', () => {
 
   test('a file that fails to load is named', async () => {
     const { context, page } = await openGame('', {
-      routes: { '**/zandrok.data': (route) => route.fulfill({ status: 404, body: 'not found' }) },
+      routes: { '**/zandrok-menu.data': (route) => route.fulfill({ status: 404, body: 'not found' }) },
       waitTick: 0,
     });
     await page.waitForSelector('#message:not(.hidden)');
-    assert.match(await messageText(page), /could not be loaded.*zandrok\.data.*404/s);
+    assert.match(await messageText(page), /could not be loaded.*zandrok-menu\.data.*404/s);
     await context.close();
   });
 
