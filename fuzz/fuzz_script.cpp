@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Fail("formatted line does not read: " + line + ": " + error);
     if (back.events.size() != 1) Fail("formatted line is not one event: " + line);
     const ScriptEvent& b = back.events[0];
-    if (b.tick != e.tick || b.type != e.type || b.text != e.text ||
+    if (b.tick != e.tick || b.type != e.type || b.text != e.text || b.x != e.x || b.y != e.y ||
         ((e.type == ScriptEvent::Type::Down || e.type == ScriptEvent::Type::Up) && b.key != e.key))
       Fail("formatted line reads as another event: " + line);
   }

@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = FormatSettings(s);
   RendererChoice renderer = RendererChoice::Auto;
   if (s.scale < 1 || s.scale > kMaxScale || s.music_volume < 0 || s.music_volume > 100 ||
-      s.sound_volume < 0 || s.sound_volume > 100 ||
+      s.sound_volume < 0 || s.sound_volume > 100 || s.touch.size < kMinTouchSize ||
+      s.touch.size > kMaxTouchSize || s.touch.opacity < kMinTouchOpacity ||
+      s.touch.opacity > kMaxTouchOpacity ||
       !ParseRendererChoice(RendererChoiceName(s.renderer), renderer) || renderer != s.renderer)
     Fail("a setting out of its range", text);
   std::string again;

@@ -10,8 +10,9 @@
 #                                  after the menu shows), the music as OGG
 #                                  (musik/), the web app's manifest, icons and
 #                                  service worker (sw.js: offline play),
-#                                  README.txt and the licences: any static web
-#                                  server serves it as it is, at any path
+#                                  README.txt, LICENSE.txt and the libraries'
+#                                  licences: any static web server serves it
+#                                  as it is, at any path
 #   dist/zandrok-headless-node/    the headless runner for Node on the real
 #                                  file system, with its data beside it:
 #                                  node --no-experimental-fetch
@@ -51,7 +52,8 @@ key=$( (cat build/data/musik/*.mid scripts/web-music.sh
   oggenc --version
   dpkg-query -W -f='${Version}' libfluidsynth3 timgm6mb-soundfont 2>/dev/null || true) | sha256sum | cut -c1-12)
 music=$(lib_cache_root)/web-music-$key
-mkdir -p "$(dirname "$music")"
+mkdir -p "$(lib_cache_root)"
+# One render at a time per key: a second build waits and then reuses it.
 exec {music_lock}>"$music.lock"
 flock "$music_lock"
 if [ ! -f "$music/.done" ]; then
@@ -64,7 +66,8 @@ fi
 exec {music_lock}>&-
 
 # ---- The release folder ---------------------------------------------------------------
-version=$(sed -n 's/^project(zandrok VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+source scripts/release-common.sh
+version=$zandrok_version
 name=zandrok-$version-web
 stage=$root/dist/$name
 data=build-web/web-data
@@ -89,6 +92,7 @@ node scripts/web-pack.mjs "$stage/zandrok-play.data" "$data" "${play_files[@]}"
 cp build/zandrok.png "$stage/zandrok.png"
 cp "$music"/*.ogg "$stage/musik/"
 cp packaging/web-README.txt "$stage/README.txt"
+release_licences "$stage"
 cp "$libs"/licences/*.txt "$stage/licences/"
 # Emscripten's runtime (its C and C++ libraries) is linked into zandrok.wasm.
 cp /usr/share/doc/emscripten/copyright "$stage/licences/emscripten.txt"

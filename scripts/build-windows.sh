@@ -2,7 +2,8 @@
 # Builds the Windows release on this Debian machine and writes
 # dist/zandrok-VERSION-windows-x64.zip: zandrok.exe, the DLLs it needs (from
 # our library prefix and the cross toolchain, never from a system folder),
-# data/ as the Linux build's asset tool made it, README.txt and the licences.
+# data/ as the Linux build's asset tool made it, README.txt, the game's licence
+# (LICENSE.txt) and the libraries'.
 #
 # Order: the Linux build first (its assetgen makes data/ and the sound bank),
 # then SDL2, SDL2_mixer and SDL2_image for MinGW (built once per machine into
@@ -35,7 +36,8 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-windows -j"$jobs"
 
 # ---- The release folder ---------------------------------------------------------
-version=$(sed -n 's/^project(zandrok VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+source scripts/release-common.sh
+version=$zandrok_version
 name=zandrok-$version-windows-x64
 stage=$root/build-windows/$name
 rm -rf "$stage"
@@ -65,6 +67,7 @@ while [ "${#todo[@]}" -gt 0 ]; do
   done
 done
 
+release_licences "$stage"
 cp "$prefix"/licences/*.txt "$stage/licences/"
 # The compiler's runtime is linked into the executable; winpthreads is a DLL.
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/gcc-runtime.txt"

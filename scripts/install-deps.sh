@@ -20,6 +20,11 @@ packages=(
   # music, chromium and firefox-esr for the browser tests (driven by
   # playwright-core and puppeteer-core from npm, tests/web/).
   emscripten vorbis-tools chromium firefox-esr
+  # The Linux releases: the package's checkers (lintian, desktop-file-validate,
+  # appstreamcli) and mmdebstrap for the clean Debian roots they are tried on.
+  lintian desktop-file-utils appstream mmdebstrap
+  # The portable Linux archive: the run path of the Debian libraries it carries.
+  patchelf
 )
 # npm comes with node where node is not Debian's own.
 command -v npm >/dev/null || packages+=(npm)

@@ -61,3 +61,45 @@ lib_cache_ensure() {
   echo "built in $((SECONDS - start)) s, $(du -sh "$prefix" | cut -f1)" >&2
   echo "$prefix"
 }
+
+# ---- Steps the library builds share ----------------------------------------------
+
+# lib_cache_sdl_sources: sets the array `sources` to Debian's source packages
+# of SDL2, SDL2_mixer and SDL2_image at the very versions the Linux build uses
+# (PACKAGE=VERSION, for lib_cache_fetch_sources and the cache keys).
+lib_cache_sdl_sources() {
+  sources=(libsdl2="$(lib_cache_source_version libsdl2-dev)"
+    libsdl2-mixer="$(lib_cache_source_version libsdl2-mixer-dev)"
+    libsdl2-image="$(lib_cache_source_version libsdl2-image-dev)")
+}
+
+# lib_cache_source_version PACKAGE: the source version of an installed package.
+lib_cache_source_version() { dpkg-query -W -f='${source:Version}' "$1"; }
+
+# lib_cache_cmake TAG WORK NAME SOURCE CONFIGURE...: configures SOURCE into
+# WORK/build-NAME with the command CONFIGURE... (cmake or `emcmake cmake` with
+# every option), then builds and installs it. Its output goes to
+# WORK/NAME.log, whose end is shown if a step fails; a failure ends the build.
+lib_cache_cmake() {
+  local tag=$1 work=$2 name=$3 src=$4 start=$SECONDS
+  shift 4
+  echo "$tag: $name" >&2
+  if ! { "$@" -S "$src" -B "$work/build-$name" -G Ninja &&
+    cmake --build "$work/build-$name" -j"$(nproc)" &&
+    cmake --install "$work/build-$name"; } >"$work/$name.log" 2>&1; then
+    tail -40 "$work/$name.log" >&2
+    echo "$tag: building $name failed; the whole log is $work/$name.log" >&2
+    exit 1
+  fi
+  echo "$tag: $name took $((SECONDS - start)) s" >&2
+}
+
+# lib_cache_sdl_licences WORK STAGE: the licence texts of SDL2, SDL2_mixer and
+# SDL2_image, which travel with every release, into STAGE/licences/.
+lib_cache_sdl_licences() {
+  local work=$1 stage=$2
+  mkdir -p "$stage/licences"
+  cp "$work"/libsdl2-2*/LICENSE.txt "$stage/licences/SDL2.txt"
+  cp "$work"/libsdl2-mixer-*/LICENSE.txt "$stage/licences/SDL2_mixer.txt"
+  cp "$work"/libsdl2-image-*/LICENSE.txt "$stage/licences/SDL2_image.txt"
+}

@@ -1,28 +1,35 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the normal build, the Windows build
 # under Wine, then the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a short while of fuzzing, then the browser
-# build in headless chromium and under Node.
+# UndefinedBehaviorSanitizer, then a short while of fuzzing, then every release
+# made at once and the Linux ones tried on clean Debian systems, then the
+# browser build in headless chromium and under Node.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
-# The SDL libraries for Windows and the browser are built once per machine (in
-# ~/.cache/zandrok). The first time takes long (SDL's configure links each of
-# its checks through emcc, one at a time), so both start in the background now
-# and fill the time the tests below spend waiting; the steps that use them
-# wait for them, and with the cache filled they are done in seconds.
+# The SDL libraries for Windows, the browser and the portable Linux archive,
+# and the clean Debian roots the Linux releases are tried on, are made once per
+# machine (in ~/.cache/zandrok). The first time takes long (SDL's configure
+# links each of its checks through emcc, one at a time; the roots come from
+# Debian's archive), so all start in the background now and fill the time the
+# tests below spend waiting; the steps that use them wait for them, and with
+# the cache filled they are done in seconds.
 libs_log=$(mktemp -d)
 bash scripts/windows-libs.sh >"$libs_log/windows.log" 2>&1 &
 windows_libs=$!
 bash scripts/web-libs.sh >"$libs_log/web.log" 2>&1 &
 web_libs=$!
+bash scripts/linux-libs.sh >"$libs_log/linux.log" 2>&1 &
+linux_libs=$!
+bash scripts/clean-root-tests.sh --make-roots >"$libs_log/roots.log" 2>&1 &
+roots=$!
 # wait_libs PID NAME: waits for a background build; shows its log if it failed.
 wait_libs() {
   if ! wait "$1"; then
     cat "$libs_log/$2.log"
-    echo "building the $2 libraries failed" >&2
+    echo "the background step $2 (its log above) failed" >&2
     exit 1
   fi
 }
@@ -69,10 +76,22 @@ for target in highscores script settings typing; do
   echo "fuzz_$target: $(awk '/^stat::number_of_executed_units/ {print $2}' "$log") inputs, no fault"
 done
 
-# The browser: the release built with Emscripten (the SDL libraries once per
-# machine, in ~/.cache/zandrok), then in headless chromium the page, its keys,
+# Every release at once (scripts/release.sh), the browser's among them: the
+# Debian package (lintian, desktop-file-validate and appstreamcli clean), the
+# portable Linux archive, the Windows and web zips, each holding the files its
+# list in packaging/releases/ names, one version in all, and their checksums.
+# Then the Linux ones on clean Debian 12 roots: the package installed by apt
+# with its dependencies, the same road to the same dump, the menu in a window
+# under Xvfb, purged without a trace; the archive on a root with only what
+# every desktop has, the same road, its window, every library found.
+wait_libs "$web_libs" web
+wait_libs "$linux_libs" linux
+wait_libs "$roots" roots
+ZANDROK_DEPS_DONE=1 bash scripts/release.sh
+bash scripts/clean-root-tests.sh
+
+# The browser: the release built with Emscripten above (the SDL libraries once
+# per machine, in ~/.cache/zandrok), in headless chromium the page, its keys,
 # clicks, storage and pace, and the Node runner against the Linux runner on
 # two roads, byte for byte.
-wait_libs "$web_libs" web
-ZANDROK_DEPS_DONE=1 bash scripts/build-web.sh
 (cd tests/web && node --test)

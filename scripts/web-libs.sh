@@ -25,11 +25,8 @@ source scripts/lib-cache.sh
 # Debian's node does not search Debian's own module folder; emcc's JS
 # optimiser needs acorn from there.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-jobs=$(nproc)
 
-version_of() { dpkg-query -W -f='${source:Version}' "$1"; }
-sources=(libsdl2="$(version_of libsdl2-dev)" libsdl2-mixer="$(version_of libsdl2-mixer-dev)"
-  libsdl2-image="$(version_of libsdl2-image-dev)")
+lib_cache_sdl_sources
 
 # Source paths inside the libraries (SDL's error messages name their files)
 # start at the source folder, not at this machine's cache folder.
@@ -73,28 +70,14 @@ build_web_libs() {  # build_web_libs STAGE WORK
   echo "web-libs: fetching ${sources[*]}" >&2
   lib_cache_fetch_sources "$work" "${sources[@]}"
   build() {  # build NAME SOURCE-FOLDER CMAKE-OPTIONS...
-    local name=$1 src=$2 start=$SECONDS
-    shift 2
-    echo "web-libs: $name" >&2
-    if ! { emcmake cmake -S "$src" -B "$work/build-$name" -G Ninja "${common[@]}" \
+    lib_cache_cmake web-libs "$work" "$1" "$2" emcmake cmake "${common[@]}" \
       -DCMAKE_C_FLAGS="${prefix_map/WORK/$work}" \
-      -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_FIND_ROOT_PATH="$stage" "$@" &&
-      cmake --build "$work/build-$name" -j"$jobs" &&
-      cmake --install "$work/build-$name"; } >"$work/$name.log" 2>&1; then
-      tail -40 "$work/$name.log" >&2
-      echo "web-libs: building $name failed; the whole log is $work/$name.log" >&2
-      exit 1
-    fi
-    echo "web-libs: $name took $((SECONDS - start)) s" >&2
+      -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_FIND_ROOT_PATH="$stage" "${@:3}"
   }
   build sdl2 "$(echo "$work"/libsdl2-2*/)" "${sdl2_options[@]}"
   build sdl2_mixer "$(echo "$work"/libsdl2-mixer-*/)" "${mixer_options[@]}"
   build sdl2_image "$(echo "$work"/libsdl2-image-*/)" "${image_options[@]}"
-  # The licence texts travel with the release.
-  mkdir -p "$stage/licences"
-  cp "$work"/libsdl2-2*/LICENSE.txt "$stage/licences/SDL2.txt"
-  cp "$work"/libsdl2-mixer-*/LICENSE.txt "$stage/licences/SDL2_mixer.txt"
-  cp "$work"/libsdl2-image-*/LICENSE.txt "$stage/licences/SDL2_image.txt"
+  lib_cache_sdl_licences "$work" "$stage"
 }
 
 lib_cache_ensure "$prefix" "$key" build_web_libs

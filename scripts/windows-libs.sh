@@ -20,11 +20,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 source scripts/lib-cache.sh
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
-jobs=$(nproc)
 
-version_of() { dpkg-query -W -f='${source:Version}' "$1"; }
-sources=(libsdl2="$(version_of libsdl2-dev)" libsdl2-mixer="$(version_of libsdl2-mixer-dev)"
-  libsdl2-image="$(version_of libsdl2-image-dev)")
+lib_cache_sdl_sources
 
 # Source paths inside the libraries start at the source folder, not at this
 # machine's cache folder.
@@ -68,28 +65,14 @@ build_windows_libs() {  # build_windows_libs STAGE WORK
   echo "windows-libs: fetching ${sources[*]}" >&2
   lib_cache_fetch_sources "$work" "${sources[@]}"
   build() {  # build NAME SOURCE-FOLDER CMAKE-OPTIONS...
-    local name=$1 src=$2 start=$SECONDS
-    shift 2
-    echo "windows-libs: $name" >&2
-    if ! { cmake -S "$src" -B "$work/build-$name" -G Ninja "${common[@]}" \
+    lib_cache_cmake windows-libs "$work" "$1" "$2" cmake "${common[@]}" \
       -DCMAKE_C_FLAGS="${prefix_map/WORK/$work}" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-      -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_PREFIX_PATH="$stage" "$@" &&
-      cmake --build "$work/build-$name" -j"$jobs" &&
-      cmake --install "$work/build-$name"; } >"$work/$name.log" 2>&1; then
-      tail -40 "$work/$name.log" >&2
-      echo "windows-libs: building $name failed; the whole log is $work/$name.log" >&2
-      exit 1
-    fi
-    echo "windows-libs: $name took $((SECONDS - start)) s" >&2
+      -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_PREFIX_PATH="$stage" "${@:3}"
   }
   build sdl2 "$(echo "$work"/libsdl2-2*/)" "${sdl2_options[@]}"
   build sdl2_mixer "$(echo "$work"/libsdl2-mixer-*/)" "${mixer_options[@]}"
   build sdl2_image "$(echo "$work"/libsdl2-image-*/)" "${image_options[@]}"
-  # The licence texts travel with the release.
-  mkdir -p "$stage/licences"
-  cp "$work"/libsdl2-2*/LICENSE.txt "$stage/licences/SDL2.txt"
-  cp "$work"/libsdl2-mixer-*/LICENSE.txt "$stage/licences/SDL2_mixer.txt"
-  cp "$work"/libsdl2-image-*/LICENSE.txt "$stage/licences/SDL2_image.txt"
+  lib_cache_sdl_licences "$work" "$stage"
 }
 
 lib_cache_ensure "$prefix" "$key" build_windows_libs

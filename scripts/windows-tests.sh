@@ -3,7 +3,9 @@
 # whole-game road (menu, play, name entry, highscore written and read back
 # after a restart), the same road's highscore file and end state byte for
 # byte equal to the Linux build's, one more headless run compared the same
-# way, and zandrok.exe in a real window that quits when the window is closed.
+# way, the road again with a profile folder named "Jürgen" (the player's
+# files there, read and written), and zandrok.exe in a real window that
+# saves its settings there and quits when the window is closed.
 # Needs build/ (Linux) and build-windows/ (scripts/build-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +26,11 @@ work=$(mktemp -d)
 # of this run's own, the Windows build's lives in the Wine prefix.
 export XDG_DATA_HOME=$work/home
 rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/zandrok
+shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
 cleanup() {
+  # The profile folder as Wine has it by default, for the next run.
+  LANG=C.UTF-8 wine reg add "$shell_folders" /v AppData /t REG_EXPAND_SZ \
+    /d '%USERPROFILE%\AppData\Roaming' /f >/dev/null 2>&1 || true
   # Every Wine process of this prefix ends here, and the server with them.
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
@@ -124,6 +130,27 @@ for build in linux windows; do
 done
 same_dump busy
 
+# ---- A profile folder whose name is not ASCII --------------------------------------------
+# A German player's profile, C:\users\Jürgen, as the folder Windows (here:
+# Wine's registry) names for application data. In the system's code page
+# (1252) the game's UTF-8 name of it would be another folder.
+step "profile folder Jürgen"
+profile="$WINEPREFIX/drive_c/users/Jürgen/AppData/Roaming/zandrok"
+rm -rf "$WINEPREFIX/drive_c/users/Jürgen"
+LANG=C.UTF-8 wine reg add "$shell_folders" /v AppData /t REG_EXPAND_SZ \
+  /d 'C:\users\Jürgen\AppData\Roaming' /f >/dev/null 2>&1 || fail "the profile folder cannot be set"
+mkdir -p "$work/profile"
+cp "$road" "$work/profile/road.txt"
+cp "$work/list.txt" "$work/profile/"
+(cd "$work/profile" && timeout 600 wine "$windows" --data "$data" --headless --ticks "$ticks" \
+  --script road.txt --dump end.json >road.log 2>&1) || { cat "$work/profile/road.log"; fail "road failed in Jürgen's profile"; }
+[ -f "$profile/groar.dat" ] || fail "no table in Jürgen's profile: $(find "$WINEPREFIX/drive_c/users" -name groar.dat)"
+cmp "$profile/groar.dat" "$work/road-linux/groar.dat" || fail "the table in Jürgen's profile differs"
+(cd "$work/profile" && timeout 600 wine "$windows" --data "$data" --headless --ticks 80 --script list.txt \
+  --dump list.json >list.log 2>&1) || { cat "$work/profile/list.log"; fail "restart failed in Jürgen's profile"; }
+jq -e '.GameMode == 13 and ([.texts[] | select(.text | startswith("1. ROADTEST..."))] | length == 1)' \
+  "$work/profile/list.json" >/dev/null || fail "the list in Jürgen's profile does not show the name"
+
 # ---- A real window -----------------------------------------------------------------------
 step "window"
 source scripts/xwindow.sh
@@ -133,7 +160,7 @@ openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1
 mkdir -p "$work/window"
-(cd "$work/window" && SDL_AUDIODRIVER=dummy exec wine "$windows" --windowed --data "$data") \
+(cd "$work/window" && SDL_AUDIODRIVER=dummy exec wine "$windows" --windowed --music-volume 37 --data "$data") \
   >"$work/window.log" 2>&1 &
 pid=$!
 win=""
@@ -164,4 +191,6 @@ done
 [ "$status" = 0 ] || { cat "$work/window.log"; kill "$pid" 2>/dev/null || true; fail "the game did not quit cleanly after its window was closed ($status)"; }
 kill "$wm" 2>/dev/null || true
 [ "$colours" -ge 16 ] || fail "the screen shows only $colours colours; the menu was not drawn"
+grep -qx 'music_volume = 37' "$profile/settings.toml" ||
+  fail "the window saved no settings in Jürgen's profile"
 step "all passed ($colours colours in the window)"

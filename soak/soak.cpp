@@ -32,7 +32,7 @@ class RandomPlayer {
     rng_.Seed(seed ^ 0x5eedULL);
   }
 
-  // Changes what is held and types or clicks now and then, before a tick.
+  // Changes what is held and types, clicks or taps now and then, before a tick.
   void Act(Game& g, HeadlessMachine& m) {
     if (--hold_left_ <= 0) {
       hold_left_ = 1 + rng_.Random(40);
@@ -42,6 +42,7 @@ class RandomPlayer {
     if (roll < 6) Type(g, Phrase());
     else if (roll < 8) DXDraw1Click(g);
     else if (roll < 9) Type(g, std::string(1, static_cast<char>(rng_.Random(256))));
+    else if (roll < 11) DXDraw1Tap(g, rng_.Random(800), 370 + rng_.Random(150));  // the menus' lines
   }
 
  private:

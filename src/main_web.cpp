@@ -12,6 +12,7 @@
 // ticks while input waits, so play never starts without them.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "app/options.h"
 #include "app/run_modes.h"
 #include "core/game.h"
+#include "persist/settings.h"
 #include "platform/headless_machine.h"
 #include "platform/sdl_audio.h"
 #include "platform/system.h"
@@ -125,6 +127,49 @@ EMSCRIPTEN_KEEPALIVE int zandrok_sheets_in() {
 // Sound effects the mixer plays right now.
 EMSCRIPTEN_KEEPALIVE int zandrok_effects_playing() {
   return page.session && !page.over ? SdlMixerChannelsPlaying() : 0;
+}
+
+// The screen the game shows (its GameMode; -1 before it is made), for the
+// page's touch controls: a tap on the name or code prompt opens the device's
+// keyboard.
+EMSCRIPTEN_KEEPALIVE int zandrok_game_mode() {
+  const Game* g = page.session ? page.session->game() : nullptr;
+  return g ? static_cast<int>(g->GameMode) : -1;
+}
+
+// Text from the device's own keyboard (UTF-8, "\b" Backspace, "\r" Enter),
+// typed into the game; only the name entry and the level-code prompt take
+// it, where the page opens that keyboard.
+EMSCRIPTEN_KEEPALIVE void zandrok_type(const char* utf8) {
+  const int mode = zandrok_game_mode();
+  if (page.over || (mode != kModeHighscoreEntry && mode != kModeLevelCode)) return;
+  TypeFromPage(utf8);
+}
+
+// The touch controls' settings and whether the picture is scaled by whole
+// multiples only, as "size opacity left_handed vibration integer_scale"
+// (whole numbers, 0 or 1 for the flags); empty before the session opens.
+EMSCRIPTEN_KEEPALIVE const char* zandrok_touch_settings() {
+  static std::string text;
+  if (!page.session || !page.session->game()) return "";
+  const Settings& s = page.session->settings();
+  text = std::to_string(s.touch.size) + " " + std::to_string(s.touch.opacity) + " " +
+         (s.touch.left_handed ? "1" : "0") + " " + (s.touch.vibration ? "1" : "0") + " " +
+         (s.integer_scale ? "1" : "0");
+  return text.c_str();
+}
+
+// The player set the touch controls up anew: kept in the settings file.
+// Values out of range are brought into it.
+EMSCRIPTEN_KEEPALIVE void zandrok_set_touch_settings(int size, int opacity, int left_handed,
+                                                     int vibration) {
+  if (!page.session || !page.session->game() || page.over) return;
+  TouchSettings t;
+  t.size = std::clamp(size, kMinTouchSize, kMaxTouchSize);
+  t.opacity = std::clamp(opacity, kMinTouchOpacity, kMaxTouchOpacity);
+  t.left_handed = left_handed != 0;
+  t.vibration = vibration != 0;
+  page.session->SetTouchSettings(t);
 }
 
 }  // extern "C"

@@ -6,13 +6,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 #ifdef _WIN32
 #include <process.h>
+
+#include "platform/wide_text.h"
 #else
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -46,8 +51,9 @@ inline bool FolderPermissionsHold() {
 inline RunOutput RunCommand(const std::string& command) {
   RunOutput r;
 #ifdef _WIN32
-  // Windows names the player's folder itself (%APPDATA%\zandrok).
-  FILE* p = _popen((command + " 2>&1").c_str(), "rb");
+  // Windows names the player's folder itself (%APPDATA%\zandrok). The
+  // command is UTF-8 and goes to the shell in UTF-16, whatever the code page.
+  FILE* p = _wpopen(WideText(command + " 2>&1").c_str(), L"rb");
 #else
   const std::string home = command.find("XDG_DATA_HOME=") == std::string::npos
                                ? "export XDG_DATA_HOME=" + TestUserDataHome() + "; "
@@ -59,7 +65,7 @@ inline RunOutput RunCommand(const std::string& command) {
   size_t n;
   while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
 #ifdef _WIN32
-  r.exit_code = _pclose(p);  // the exit code itself
+  r.exit_code = _pclose(p);  // the exit code itself (also of _wpopen)
 #else
   const int status = pclose(p);
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -95,8 +101,8 @@ inline std::filesystem::path TempDir(const std::string& name) {
 #else
   const int pid = getpid();
 #endif
-  auto dir = std::filesystem::temp_directory_path() /
-             ("zandrok-test-" + name + "-" + std::to_string(pid));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("zandrok-test-" + name + "-" + std::to_string(pid));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   struct Cleanup {
@@ -122,3 +128,51 @@ inline std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
+
+// The temporary files a save left in `dir` (there should be none).
+inline std::vector<std::string> TemporariesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> found;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().find(".tmp") != std::string::npos)
+      found.push_back(e.path().filename().string());
+  return found;
+}
+
+#ifndef _WIN32
+struct ChildRun {
+  std::string err;     // the child's lines on stderr
+  std::string result;  // what the body returned ("" when the child died)
+};
+// Runs `body` in a child process on a full disk: every write that makes a
+// file longer fails (RLIMIT_FSIZE 0, its signal ignored), as where no space
+// is left. The child's stderr comes back through a pipe (a captured stderr
+// would go to a file, which the full disk refuses).
+inline ChildRun InChildWithFullDisk(const std::function<std::string()>& body) {
+  int out[2];
+  if (pipe(out) != 0) return {};
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(out[0]);
+    dup2(out[1], 2);
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_FSIZE, &none);
+    const std::string result = "\x01" + body();
+    std::fflush(stderr);
+    (void)!write(out[1], result.data(), result.size());
+    _exit(0);
+  }
+  close(out[1]);
+  std::string all;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(out[0], buf, sizeof buf)) > 0) all.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  const size_t mark = all.rfind('\x01');
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || mark == std::string::npos) return {all, ""};
+  return {all.substr(0, mark), all.substr(mark + 1)};
+}
+#endif

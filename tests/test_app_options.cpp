@@ -38,28 +38,29 @@ TEST(Options, PicksTheWayToRun) {
 TEST(Options, WindowOptionsStayUnsetUnlessGiven) {
   Options plain;
   ASSERT_FALSE(Parse({}, plain));
-  EXPECT_FALSE(plain.fullscreen || plain.scale || plain.integer_scale || plain.vsync ||
-               plain.renderer || plain.music_volume || plain.sound_volume || plain.language);
+  const SettingsChange& none = plain.settings;
+  EXPECT_FALSE(none.fullscreen || none.scale || none.integer_scale || none.vsync || none.renderer ||
+               none.music_volume || none.sound_volume || none.language);
 
   Options given;
   ASSERT_FALSE(
       Parse({"--windowed", "--scale", "2", "--no-integer-scale", "--vsync", "--renderer",
              "software", "--music-volume", "0", "--sound-volume", "40", "--language", "en"},
             given));
-  EXPECT_EQ(given.fullscreen, false);
-  EXPECT_EQ(given.scale, 2);
-  EXPECT_EQ(given.integer_scale, false);
-  EXPECT_EQ(given.vsync, true);
-  EXPECT_EQ(given.renderer, RendererChoice::Software);
-  EXPECT_EQ(given.music_volume, 0);
-  EXPECT_EQ(given.sound_volume, 40);
-  EXPECT_EQ(given.language, Language::English);
+  EXPECT_EQ(given.settings.fullscreen, false);
+  EXPECT_EQ(given.settings.scale, 2);
+  EXPECT_EQ(given.settings.integer_scale, false);
+  EXPECT_EQ(given.settings.vsync, true);
+  EXPECT_EQ(given.settings.renderer, RendererChoice::Software);
+  EXPECT_EQ(given.settings.music_volume, 0);
+  EXPECT_EQ(given.settings.sound_volume, 40);
+  EXPECT_EQ(given.settings.language, Language::English);
 }
 
 TEST(Options, HeadlessValuesAreParsed) {
   Options o;
-  ASSERT_FALSE(Parse({"--headless", "--ticks", "300", "--seed", "9", "--time", "06:00:00",
-                      "--warp", "25", "--shot", "12:a.png", "--shot", "299:dir/b.png"},
+  ASSERT_FALSE(Parse({"--headless", "--ticks", "300", "--seed", "9", "--time", "06:00:00", "--warp",
+                      "25", "--shot", "12:a.png", "--shot", "299:dir/b.png"},
                      o));
   EXPECT_EQ(o.ticks, 300);
   EXPECT_EQ(o.seed, 9u);

@@ -13,7 +13,7 @@
 #include "levels/level_start.h"
 #include "platform/sdl_controllers.h"
 #include "replay/dump.h"
-#include "run_helpers.h"
+#include "replay_helpers.h"
 #include "runner/runner.h"
 #include "screens/screens.h"
 #include "screens/transitions.h"
@@ -393,18 +393,7 @@ TEST_F(Pads, ARecordedControllerPlayerReplaysAlike) {
   EXPECT_EQ(g.GameMode, kModePlay);
   EXPECT_EQ(g.CurrentLevel, 2);
 
-  std::ifstream in(recording);
-  RunnerOptions replay;
-  std::string error;
-  ASSERT_TRUE(ParseScript(in, replay.script, error)) << error;
-  replay.ticks = *ScriptEnd(replay.script);
-  replay.seed = *replay.script.seed;
-  replay.time_of_day = *replay.script.time;
-  replay.data_dir = ZANDROK_TEST_DATA_DIR;
-  replay.highscore_file = "";
-  replay.dump_path = (dir / "replayed.json").string();
-  ASSERT_EQ(RunHeadless(replay).exit_code, 0);
-  EXPECT_EQ(ReadJson(replay.dump_path), DumpGame(g, window));
+  EXPECT_EQ(ReplayedDump(recording, dir), DumpGame(g, window));
 }
 
 }  // namespace

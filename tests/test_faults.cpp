@@ -263,22 +263,41 @@ TEST(Faults, UnreadableHighscoreFileIsOneMessage) {
 // ---- Confirming a name where nothing can be written -----------------------------------
 
 TEST(Faults, NameConfirmedWhereTheFileCannotBeWrittenSaysSoAndKeepsTheOldFile) {
+  // A game whose table is `file` confirms a new name for place 1: what its
+  // own table's first place and its screen are then.
+  auto confirm = [](const fs::path& file) {
+    TestGame t;
+    t.g.HighscoreFile = file.string();
+    t.StartUp();
+    t.g.Score = 99999;
+    ShowHighscoreEntry(t.g);
+    t.Tick();  // the score takes its place
+    for (char ch : std::string("neu\r")) DXDraw1KeyPress(t.g, static_cast<uint8_t>(ch));
+    t.Tick(5);
+    return t.g.HighscoreNames[1] + " " + std::to_string(t.g.HighscoreScores[1]) + " " +
+           std::to_string(t.g.GameMode);
+  };
   struct Case {
     const char* name;
-    std::function<void(const fs::path&)> block;  // given the folder
+    bool as_root;  // whether it can be made as root, where no permission stops a write
+    std::function<ChildRun(const fs::path& dir)> run;  // its lines on stderr, and confirm's
   };
   const Case cases[] = {
-      // As root no permission stops a write, so the new file's own name is taken.
-      {"new file's name is a folder",
-       [](const fs::path& d) { fs::create_directories(d / "groar.dat.tmp/x"); }},
-      {"folder not writable",
-       [](const fs::path& d) {
+      {"full disk", true,
+       [&](const fs::path& d) {
+         return InChildWithFullDisk([&] { return confirm(d / "groar.dat"); });
+       }},
+      {"folder not writable", false,
+       [&](const fs::path& d) {
          fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
+         testing::internal::CaptureStderr();
+         const std::string result = confirm(d / "groar.dat");
+         return ChildRun{testing::internal::GetCapturedStderr(), result};
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (std::string(c.name) == "folder not writable" && geteuid() == 0) {
+    if (!c.as_root && geteuid() == 0) {
       std::printf("skipped '%s': as root a folder without write permission can be written\n",
                   c.name);
       continue;
@@ -286,25 +305,14 @@ TEST(Faults, NameConfirmedWhereTheFileCannotBeWrittenSaysSoAndKeepsTheOldFile) {
     const fs::path dir = TempDir("hs-blocked");
     const fs::path file = dir / "groar.dat";
     const Bytes old = TableBytes(5000, "OLD", dir / "groar.dat");
-    TestGame t;
-    t.g.HighscoreFile = file.string();
-    t.StartUp();
-    c.block(dir);
-    t.g.Score = 99999;
-    ShowHighscoreEntry(t.g);
-    t.Tick();  // the score takes its place
-    testing::internal::CaptureStderr();
-    for (char ch : std::string("neu\r")) DXDraw1KeyPress(t.g, static_cast<uint8_t>(ch));
-    t.Tick(5);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const ChildRun run = c.run(dir);
     fs::permissions(dir, fs::perms::owner_all);
-    EXPECT_EQ(Lines(err), 1) << err;
-    EXPECT_NE(err.find("groar.dat"), std::string::npos) << err;
-    EXPECT_EQ(t.g.GameMode, kModeMainMenu);
+    EXPECT_EQ(Lines(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("groar.dat"), std::string::npos) << run.err;
+    // Back on the main menu, and the session still knows the new entry.
+    EXPECT_EQ(run.result, "NEU 99999 4");
     EXPECT_EQ(ReadBytes(file), old);
-    // The session still knows the new entry.
-    EXPECT_EQ(t.g.HighscoreNames[1], "NEU");
-    EXPECT_EQ(t.g.HighscoreScores[1], 99999);
+    EXPECT_EQ(TemporariesIn(dir), std::vector<std::string>{});
   }
 }
 
@@ -324,7 +332,7 @@ TEST(Faults, KilledWhileSavingLeavesOneWholeTable) {
   for (int round = 0; round < 60; ++round) {
     const bool fresh = round % 4 == 0;  // every fourth round starts without a file
     fs::remove(file);
-    fs::remove(dir / "groar.dat.tmp");
+    for (const std::string& left : TemporariesIn(dir)) fs::remove(dir / left);  // a killed save's
     if (!fresh) WriteBytes(file, a);
     int saved[2];
     ASSERT_EQ(pipe(saved), 0);

@@ -70,7 +70,7 @@ TEST(HighscoreFile, LayoutOfTheRecords) {
     EXPECT_EQ(back.g.HighscoreScores[i], scores[i - 1]);
     EXPECT_EQ(back.g.HighscoreNames[i], names[i - 1]);
   }
-  EXPECT_FALSE(fs::exists(dir / "groar.dat.tmp"));
+  EXPECT_EQ(TemporariesIn(dir), std::vector<std::string>{});
 }
 
 TEST(HighscoreFile, RecordZeroAndPaddingAreIgnored) {
@@ -161,14 +161,17 @@ TEST(HighscoreFile, FailedWriteKeepsTheOldFileAndSaysSo) {
   SetTable(t.g, {9, 8, 7, 6, 5}, {"OLD", "", "", "", ""});
   ASSERT_TRUE(WriteHighscores(t.g, file.string()));
   const std::vector<unsigned char> before = ReadBytes(file);
-  // The new file cannot be made beside the old one.
-  fs::create_directories(dir / "groar.dat.tmp");
+#ifndef _WIN32
+  // The disk is full: the new table cannot be written beside the old one.
   SetTable(t.g, {99, 8, 7, 6, 5}, {"NEW", "", "", "", ""});
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(WriteHighscores(t.g, file.string()));
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  const ChildRun run =
+      InChildWithFullDisk([&] { return WriteHighscores(t.g, file.string()) ? "saved" : ""; });
+  EXPECT_EQ(run.result, "");
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_NE(run.err.find("cannot write it"), std::string::npos) << run.err;
   EXPECT_EQ(ReadBytes(file), before);
+  EXPECT_EQ(TemporariesIn(dir), std::vector<std::string>{});
+#endif
 
   // No folder to write into at all: said, and the game plays on.
   testing::internal::CaptureStderr();
@@ -228,8 +231,7 @@ TEST(HighscoreFile, DamagedTableIsKeptBesideItBeforeTheNextEntry) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.copy == Case::kFolderReadOnly && !FolderPermissionsHold()) {
-      std::printf("skipped '%s': a folder without write permission can be written here\n",
-                  c.name);
+      std::printf("skipped '%s': a folder without write permission can be written here\n", c.name);
       continue;
     }
     const fs::path dir = TempDir("hs-bad");
@@ -237,8 +239,8 @@ TEST(HighscoreFile, DamagedTableIsKeptBesideItBeforeTheNextEntry) {
     const fs::path bad = dir / "groar.dat.bad";
     if (c.bad_before) WriteBytes(bad, *c.bad_before);
     WriteBytes(file, *c.at_start);
-    // As root no permission stops a write, so the copy's own temporary name is taken.
-    if (c.copy == Case::kCopyBlocked) fs::create_directories(dir / "groar.dat.bad.tmp/x");
+    // As root no permission stops a write, so the copy's name is a folder.
+    if (c.copy == Case::kCopyBlocked) fs::create_directories(dir / "groar.dat.bad/x");
     if (c.copy == Case::kFolderReadOnly)
       fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
 
@@ -278,7 +280,7 @@ TEST(HighscoreFile, DamagedTableIsKeptBesideItBeforeTheNextEntry) {
     if (c.bad_after)
       EXPECT_EQ(ReadBytes(bad), *c.bad_after);
     else
-      EXPECT_FALSE(fs::exists(bad));
+      EXPECT_FALSE(fs::is_regular_file(bad));
     sheets = std::make_unique<Assets>(std::move(t.g.assets));
   }
 }

@@ -13,7 +13,7 @@
 #include "platform/keyboard_keys.h"
 #include "replay/dump.h"
 #include "replay/script.h"
-#include "run_helpers.h"
+#include "replay_helpers.h"
 #include "runner/runner.h"
 #include "session/recorded_machines.h"
 #include "tick/text_entry.h"
@@ -151,18 +151,7 @@ TEST(KeyboardKeys, ATapIsRecordedForOneTickAndReplaysAlike) {
   text << in.rdbuf();
   EXPECT_NE(text.str().find("30 down ENTER\n31 up ENTER\n"), std::string::npos) << text.str();
 
-  std::istringstream again(text.str());
-  RunnerOptions replay;
-  std::string error;
-  ASSERT_TRUE(ParseScript(again, replay.script, error)) << error;
-  replay.ticks = *ScriptEnd(replay.script);
-  replay.seed = *replay.script.seed;
-  replay.time_of_day = *replay.script.time;
-  replay.data_dir = ZANDROK_TEST_DATA_DIR;
-  replay.highscore_file = "";
-  replay.dump_path = (dir / "replayed.json").string();
-  ASSERT_EQ(RunHeadless(replay).exit_code, 0);
-  EXPECT_EQ(ReadJson(replay.dump_path), DumpGame(g, window));
+  EXPECT_EQ(ReplayedDump(recording, dir), DumpGame(g, window));
 }
 
 }  // namespace

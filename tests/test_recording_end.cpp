@@ -1,7 +1,7 @@
-// The end of a recorded session. A recording writes each typed character or
-// click for the tick the game waits for; when the session ends before that
-// tick runs ("T end"), the game has the input already, so the replay must
-// apply it too or it ends in another state.
+// The end of a recorded session. A recording writes each typed character,
+// click or tap for the tick the game waits for; when the session ends before
+// that tick runs ("T end"), the game has the input already, so the replay
+// must apply it too or it ends in another state.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -21,10 +21,12 @@ TEST(RecordingEnd, InputsOfTheEndTickReachTheReplayedGame) {
     long ticks_run;
     const char* commands;  // CommandBuffer at the end
     int click_flag;
+    int tap_flag = 0;
   };
   const Case cases[] = {
       {"typed for the end tick", "40 type qx\n40 end\n", 1000, 40, "QX", 0},
       {"clicked for the end tick", "40 click\n40 end\n", 1000, 40, "", 1},
+      {"tapped for the end tick", "40 tap 400 387\n40 end\n", 1000, 40, "", 0, 1},
       {"typed before, during and after the end", "39 type q\n40 type x\n41 type z\n40 end\n", 1000,
        40, "QX", 0},
       // A run cut short by --ticks did not reach the session's end.
@@ -48,6 +50,7 @@ TEST(RecordingEnd, InputsOfTheEndTickReachTheReplayedGame) {
     EXPECT_EQ(dump["FrameCounter"], c.ticks_run);
     EXPECT_EQ(dump["CommandBuffer"], c.commands);
     EXPECT_EQ(dump["ClickFlag"], c.click_flag);
+    EXPECT_EQ(dump["TapFlag"], c.tap_flag);
   }
 }
 

@@ -22,6 +22,7 @@ TEST(Script, ParsesEveryEventKind) {
       "8 type ab<SPACE>c<ENTER><BKSP><ESC>#1\n"
       "9 type \xC3\xBC\n"
       "9 click\n"
+      "9 tap 400 387\n"
       "10 dump d.json\n"
       "11 shot s.png\n");
   Script s;
@@ -29,13 +30,17 @@ TEST(Script, ParsesEveryEventKind) {
   ASSERT_TRUE(ParseScript(in, s, error)) << error;
   EXPECT_EQ(*s.seed, 1234u);
   EXPECT_NEAR(*s.time, (23 * 3600 + 59 * 60) / 86400.0, 1e-12);
-  ASSERT_EQ(s.events.size(), 7u);
+  ASSERT_EQ(s.events.size(), 8u);
   EXPECT_EQ(s.events[0].type, ScriptEvent::Type::Down);
   EXPECT_EQ(s.events[0].key, Key::Left);
   EXPECT_EQ(s.events[2].text, std::string("ab c\r\x08\x1b#1"));
   EXPECT_EQ(s.events[3].text, "\xFC");  // ü as Windows-1252
-  EXPECT_EQ(s.events[5].text, "d.json");
-  EXPECT_EQ(s.events[6].tick, 11);
+  EXPECT_EQ(s.events[5].type, ScriptEvent::Type::Tap);
+  EXPECT_EQ(s.events[5].x, 400);
+  EXPECT_EQ(s.events[5].y, 387);
+  EXPECT_EQ(FormatEvent(s.events[5]), "9 tap 400 387");
+  EXPECT_EQ(s.events[6].text, "d.json");
+  EXPECT_EQ(s.events[7].tick, 11);
 }
 
 TEST(Script, KeyNamesInAnyLetterCase) {
@@ -64,6 +69,11 @@ TEST(Script, RejectsBadLinesNamingTheLine) {
       {"seed -3\n", "seed needs a whole number"},
       {"4 dump\n", "dump needs a file name"},
       {"4 click now\n", "click takes nothing"},
+      {"4 tap 400\n", "tap needs a point on the picture, X 0..799 and Y 0..599, got '400'"},
+      {"4 tap 800 10\n", "tap needs a point"},
+      {"4 tap 10 -1\n", "tap needs a point"},
+      {"4 tap 1 2 3\n", "tap needs a point"},
+      {"4 tap x y\n", "tap needs a point"},
       {"4 type \xE2\x98\x83\n", "outside Windows-1252"},
   };
   for (const auto& [text, expected] : cases) {

@@ -118,6 +118,25 @@ TEST(MainMenu, EndQuitsAtTheEndOfTheTickAndAClickChooses) {
   EXPECT_NE(FindText(m.g, "~Ende~"), nullptr);  // the last frame is drawn
 }
 
+// A click on a highlighted item that opens a page is that page's to show:
+// the page runs in the same tick and must not take the click as its "back".
+TEST(MainMenu, AClickOpensThePageItChooses) {
+  const struct {
+    int item;
+    int mode;
+  } cases[] = {{3, kModeHighscores}, {4, kModeHelp}, {5, kModeInfo}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    Menu m;
+    m.g.MenuCursor = c.item;
+    DXDraw1Click(m.g);
+    m.Tick();
+    EXPECT_EQ(m.g.GameMode, c.mode);
+    m.Tick();
+    EXPECT_EQ(m.g.GameMode, c.mode);  // and stays there
+  }
+}
+
 TEST(MainMenu, ReturningFromHelpKeepsTheMusic) {
   Menu m;
   m.g.MenuCursor = 4;

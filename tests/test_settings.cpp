@@ -20,6 +20,12 @@ std::string ReadText(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A game that set every setting itself (a whole Settings but its keys).
+SettingsChange Everything(const Settings& s) {
+  return {s.fullscreen,   s.scale,        s.integer_scale, s.vsync, s.renderer,
+          s.music_volume, s.sound_volume, s.language,      s.touch};
+}
+
 TEST(Settings, WrittenFileReadsBackTheSame) {
   const auto dir = TempDir("settings-roundtrip");
   const std::string path = (dir / "settings.toml").string();
@@ -38,12 +44,13 @@ TEST(Settings, WrittenFileReadsBackTheSame) {
   s.music_volume = 0;
   s.sound_volume = 55;
   s.language = Language::English;
+  s.touch = {140, 35, true, false};
   std::string error;
-  ASSERT_TRUE(WriteSettingsFile(path, s, error)) << error;
+  ASSERT_TRUE(SaveSettingsChange(path, Everything(s), error)) << error;
   EXPECT_EQ(ReadSettingsFile(path, &missing, problems), s);
   EXPECT_FALSE(missing);
   EXPECT_EQ(problems, "");
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_EQ(TemporariesIn(dir), std::vector<std::string>{});
 }
 
 // Each damaged file: defaults for exactly what is wrong, the rest kept, and
@@ -59,6 +66,13 @@ TEST(Settings, DamagedFilesGiveDefaultsForWhatIsWrong) {
   windowed.fullscreen = false;
   Settings windowed_loud = windowed;
   windowed_loud.music_volume = 30;
+  Settings large_touch = windowed;
+  large_touch.touch.size = 150;
+  Settings dim_touch;
+  dim_touch.touch.opacity = 20;
+  dim_touch.touch.vibration = false;
+  Settings no_vibration;
+  no_vibration.touch.vibration = false;
   const std::string long_key = "fullscreen = false\n" + std::string(300, 'k') + " = 1\n";
   const Case cases[] = {
       {"empty", "", Settings{}, ""},
@@ -102,6 +116,17 @@ TEST(Settings, DamagedFilesGiveDefaultsForWhatIsWrong) {
       {"unknown language", "language = \"fr\"\nfullscreen = false\n", windowed,
        "'language' must be \"de\" or \"en\""},
       {"language not a string", "language = 1\nfullscreen = false\n", windowed, "'language'"},
+      // The web page's touch controls: a wrong entry gets its default.
+      {"touch table", "fullscreen = false\n[touch]\nsize = 150\n", large_touch, ""},
+      {"touch too small", "[touch]\nsize = 99\nopacity = 20\nvibration = false\n", dim_touch,
+       "'touch.size' must be a whole number from 100 to 150"},
+      {"touch too clear", "[touch]\nopacity = 10\nvibration = false\n", no_vibration,
+       "'touch.opacity' must be a whole number from 20 to 90"},
+      {"touch flag not a flag", "[touch]\nleft_handed = 1\n", Settings{},
+       "'touch.left_handed' must be true or false"},
+      {"unknown touch entry", "[touch]\nopacity = 20\nvibration = false\nshape = 1\n", dim_touch,
+       "unknown key 'touch.shape'"},
+      {"touch not a table", "touch = 3\nfullscreen = false\n", windowed, "'touch' must be a table"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,7 +155,7 @@ TEST(Settings, DamagedFileIsReportedAndRewrittenWholeOnTheNextSave) {
   EXPECT_NE(problems.find("'scale'"), std::string::npos);
   EXPECT_NE(problems.find("'mystery'"), std::string::npos);
   std::string error;
-  ASSERT_TRUE(WriteSettingsFile(path, s, error)) << error;
+  ASSERT_TRUE(SaveSettingsChange(path, Everything(s), error)) << error;
   EXPECT_EQ(ReadSettingsFile(path, nullptr, problems), s);
   EXPECT_EQ(problems, "");
 
@@ -140,7 +165,7 @@ TEST(Settings, DamagedFileIsReportedAndRewrittenWholeOnTheNextSave) {
   std::filesystem::create_directories(folder);
   EXPECT_EQ(ReadSettingsFile(folder, nullptr, problems), Settings{});
   EXPECT_FALSE(problems.empty());
-  EXPECT_FALSE(WriteSettingsFile(folder, s, error));
+  EXPECT_FALSE(SaveSettingsChange(folder, Everything(s), error));
   EXPECT_NE(error.find("folder.toml"), std::string::npos) << error;
 }
 
@@ -182,8 +207,7 @@ TEST(Settings, DamagedFileIsKeptBesideItBeforeTheGameWritesItsOwn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.copy == Case::kFolderReadOnly && !FolderPermissionsHold()) {
-      std::printf("skipped '%s': a folder without write permission can be written here\n",
-                  c.name);
+      std::printf("skipped '%s': a folder without write permission can be written here\n", c.name);
       continue;
     }
     const fs::path dir = TempDir("settings-bad");
@@ -191,13 +215,13 @@ TEST(Settings, DamagedFileIsKeptBesideItBeforeTheGameWritesItsOwn) {
     const fs::path bad = dir / "settings.toml.bad";
     if (c.bad_before) WriteText(bad, c.bad_before);
     WriteText(path, c.at_start);
-    // As root no permission stops a write, so the copy's own temporary name is taken.
-    if (c.copy == Case::kCopyBlocked) fs::create_directories(dir / "settings.toml.bad.tmp/x");
+    // As root no permission stops a write, so the copy's name is a folder.
+    if (c.copy == Case::kCopyBlocked) fs::create_directories(dir / "settings.toml.bad/x");
     if (c.copy == Case::kFolderReadOnly)
       fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
 
     std::string problems;
-    Settings s = ReadSettingsFile(path.string(), nullptr, problems);
+    ReadSettingsFile(path.string(), nullptr, problems);
     if (*c.line_part == '\0') {
       EXPECT_EQ(problems, "");
     } else {
@@ -206,12 +230,15 @@ TEST(Settings, DamagedFileIsKeptBesideItBeforeTheGameWritesItsOwn) {
       EXPECT_EQ(problems.find('\n'), std::string::npos) << problems;
     }
     if (c.while_playing) WriteText(path, c.while_playing);
-    s.scale = 3;  // the game's own change, which it saves
-    std::string error;
-    EXPECT_EQ(WriteSettingsFile(path.string(), s, error), c.replaced) << error;
+    SettingsChange change;
+    change.scale = 3;  // the game's own change, which it saves into the file as it is then
+    std::string error, ignored;
+    const Settings want =
+        WithChange(ParseSettings(c.while_playing ? c.while_playing : c.at_start, ignored), change);
+    EXPECT_EQ(SaveSettingsChange(path.string(), change, error), c.replaced) << error;
     fs::permissions(dir, fs::perms::owner_all);
     if (c.replaced) {
-      EXPECT_EQ(ReadSettingsFile(path.string(), nullptr, problems), s);
+      EXPECT_EQ(ReadSettingsFile(path.string(), nullptr, problems), want);
       EXPECT_EQ(problems, "");
     } else {
       EXPECT_EQ(ReadText(path), c.while_playing ? c.while_playing : c.at_start);
@@ -220,7 +247,7 @@ TEST(Settings, DamagedFileIsKeptBesideItBeforeTheGameWritesItsOwn) {
     if (c.bad_after)
       EXPECT_EQ(ReadText(bad), c.bad_after);
     else
-      EXPECT_FALSE(fs::exists(bad));
+      EXPECT_FALSE(fs::is_regular_file(bad));
   }
 }
 
@@ -322,6 +349,87 @@ TEST(SettingsKeys, WrittenWholeAndReadBackTheSame) {
   EXPECT_EQ(problems, "");
   EXPECT_EQ(ParseSettings(FormatSettings(Settings{}), problems), Settings{});
   EXPECT_EQ(problems, "");
+}
+
+}  // namespace
+
+namespace {
+
+// A game saves what it changed into the file as it is when it saves: a
+// setting another game (or the player, by hand) changed meanwhile stays, and
+// the file says that it is rewritten, as comments of one's own go.
+TEST(SettingsSaved, IntoTheFileAsItIsThen) {
+  const auto dir = TempDir("settings-merge");
+  const std::string path = (dir / "settings.toml").string();
+  // This game started with the file as it was and changed only full screen.
+  WriteText(path, "fullscreen = true\nmusic_volume = 100\n");
+  SettingsChange mine;
+  mine.fullscreen = false;
+  // Meanwhile another game saved its louder music and a window of its own.
+  SettingsChange other;
+  other.music_volume = 37;
+  other.fullscreen = true;
+  std::string error, problems;
+  ASSERT_TRUE(SaveSettingsChange(path, other, error)) << error;
+  WriteText(path, ReadText(path) + "# my own note\n");
+  ASSERT_TRUE(SaveSettingsChange(path, mine, error)) << error;
+  const Settings now = ReadSettingsFile(path, nullptr, problems);
+  EXPECT_EQ(problems, "");
+  EXPECT_EQ(now.music_volume, 37);
+  EXPECT_FALSE(now.fullscreen);
+  const std::string text = ReadText(path);
+  EXPECT_EQ(text.find("my own note"), std::string::npos);
+  EXPECT_NE(text.find("comments of your own are not"), std::string::npos) << text;
+}
+
+#ifndef _WIN32
+// A linked settings file is saved where the link leads, with its mode.
+TEST(SettingsSaved, ALinkedFileIsSavedAtItsTarget) {
+  const auto dir = TempDir("settings-link");
+  fs::create_directories(dir / "dotfiles");
+  WriteText(dir / "dotfiles" / "zandrok.toml", "scale = 2\n");
+  fs::permissions(dir / "dotfiles" / "zandrok.toml",
+                  fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("dotfiles/zandrok.toml", dir / "settings.toml");
+  SettingsChange change;
+  change.vsync = true;
+  std::string error, problems;
+  ASSERT_TRUE(SaveSettingsChange((dir / "settings.toml").string(), change, error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir / "settings.toml"));
+  const Settings now =
+      ReadSettingsFile((dir / "dotfiles" / "zandrok.toml").string(), nullptr, problems);
+  EXPECT_EQ(now.scale, 2);
+  EXPECT_TRUE(now.vsync);
+  EXPECT_EQ(fs::status(dir / "dotfiles" / "zandrok.toml").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+#endif
+
+// Keys whose names are letters beyond ASCII, as SDL names them ("ö" on a
+// German keyboard), in any way TOML writes a string and in either case;
+// written back as they were.
+TEST(SettingsKeys, NamesBeyondAsciiAreReadAndWritten) {
+  const int32_t o_umlaut = 0xF6;
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"basic string", "[keys]\nfire = [\"\xC3\xB6\"]\n"},
+      {"capital", "[keys]\nfire = [\"\xC3\x96\"]\n"},
+      {"literal string", "[keys]\nfire = ['\xC3\xB6']\n"},
+      {"escape", "[keys]\nfire = [\"\\u00F6\"]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string problems;
+    const Settings s = ParseSettings(c.text, problems);
+    EXPECT_EQ(problems, "");
+    EXPECT_EQ(s.keys.keys[4], std::vector<int32_t>{o_umlaut});
+    const std::string text = FormatSettings(s);
+    EXPECT_NE(text.find("fire = [\"\xC3\xB6\"]"), std::string::npos) << text;
+    EXPECT_EQ(ParseSettings(text, problems), s);
+  }
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/surface.h"
+#include "platform/screenshot.h"
 #include "run_helpers.h"
 
 namespace {
@@ -106,6 +109,39 @@ TEST(SurfaceFiles, ABmpWinsOverThePngBesideItAndAMissingSheetNamesTheBmp) {
 
   EXPECT_FALSE(LoadSurfaceBmp((dir / "none.bmp").string(), error));
   EXPECT_NE(error.find("none.bmp: the file is missing"), std::string::npos) << error;
+}
+
+// Screenshots never replace a file: four in one second are four files, the
+// later ones numbered after the second. One that cannot be written (a full
+// disk) says so and leaves nothing behind, neither a cut picture nor its
+// temporary file.
+TEST(Screenshots, EveryOneIsKeptAndAFailedOneLeavesNothing) {
+  const auto dir = TempDir("screenshots");
+  SurfacePtr picture = CreateSurface(800, 600);
+  FillSurface(*picture, Rgb565(40, 80, 200));
+  const std::time_t when = std::time(nullptr);
+  std::vector<std::string> saved;
+  for (int i = 0; i < 4; ++i) {
+    std::string path, error;
+    ASSERT_TRUE(SaveScreenshot(*picture, dir.string(), when, path, error)) << error;
+    saved.push_back(fs::path(path).filename().string());
+  }
+  const std::string first = saved[0].substr(0, saved[0].size() - 4);
+  EXPECT_EQ(saved, (std::vector<std::string>{first + ".png", first + "-2.png", first + "-3.png",
+                                             first + "-4.png"}));
+  for (const std::string& name : saved) EXPECT_EQ(ReadFile(dir / name), ReadFile(dir / saved[0]));
+  EXPECT_EQ(ReadFile(dir / saved[0]).substr(1, 3), "PNG");
+  EXPECT_EQ(TemporariesIn(dir), std::vector<std::string>{});
+#ifndef _WIN32
+  const fs::path full = dir / "full";
+  fs::create_directories(full);
+  const ChildRun run = InChildWithFullDisk([&] {
+    std::string path, why;
+    return SaveScreenshot(*picture, full.string(), when, path, why) ? "saved" : why;
+  });
+  EXPECT_NE(run.result.find("cannot write"), std::string::npos) << run.result;
+  EXPECT_TRUE(fs::is_empty(full));
+#endif
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/files.h"
 #include "platform/system.h"
 
 namespace {
@@ -21,10 +22,13 @@ std::string FindDataDir(const std::string& given) {
   if (HasGameData(".")) return ".";
   const std::string exe = ExecutableDir();
   if (!exe.empty()) {
-    const fs::path exe_dir = fs::path(exe).parent_path();
-    if (HasGameData(exe_dir / "data")) return (exe_dir / "data").string();
-    const fs::path installed = exe_dir.parent_path() / "share" / "zandrok" / "data";
-    if (HasGameData(installed)) return installed.string();
+    const fs::path exe_dir = PathFromUtf8(exe).parent_path();
+    if (HasGameData(exe_dir / "data")) return Utf8FromPath(exe_dir / "data");
+    // A source install (cmake --install) and the Debian package, whose game
+    // lives in /usr/games with its data in /usr/share/games/zandrok.
+    const fs::path share = exe_dir.parent_path() / "share";
+    for (const fs::path& installed : {share / "zandrok" / "data", share / "games" / "zandrok"})
+      if (HasGameData(installed)) return Utf8FromPath(installed);
   }
   return "data";
 }

@@ -28,8 +28,8 @@ KeyBindings KeysInForce() {
 
 constexpr const char* kFilesHelp =
     "Data: --data DIR, else grafik/ and musik/ in the working directory, else data/ beside "
-    "the program, else the installed share/zandrok/data, else data/ in the working "
-    "directory.\n"
+    "the program, else the installed share/zandrok/data or share/games/zandrok, else data/ "
+    "in the working directory.\n"
     "Player's files (highscores groar.dat, settings.toml, F12 screenshots) live in the "
     "player's own folder: $XDG_DATA_HOME/zandrok/ (~/.local/share/zandrok/) on Linux, "
     "%APPDATA%\\zandrok\\ on Windows. A groar.dat in the working directory is used instead "
@@ -146,21 +146,21 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& o) {
                                     : RunMode::Window;
   if (const auto conflict = Conflict(raw, o)) return Usage(*conflict);
 
-  if (raw.windowed || raw.fullscreen) o.fullscreen = raw.fullscreen;
-  if (scale->count()) o.scale = raw.scale;
-  if (integer_scale->count()) o.integer_scale = raw.integer_scale;
-  if (vsync->count()) o.vsync = raw.vsync;
+  if (raw.windowed || raw.fullscreen) o.settings.fullscreen = raw.fullscreen;
+  if (scale->count()) o.settings.scale = raw.scale;
+  if (integer_scale->count()) o.settings.integer_scale = raw.integer_scale;
+  if (vsync->count()) o.settings.vsync = raw.vsync;
   if (renderer->count()) {
     RendererChoice choice = RendererChoice::Auto;
     ParseRendererChoice(raw.renderer, choice);
-    o.renderer = choice;
+    o.settings.renderer = choice;
   }
-  if (music->count()) o.music_volume = raw.music_volume;
-  if (sound->count()) o.sound_volume = raw.sound_volume;
+  if (music->count()) o.settings.music_volume = raw.music_volume;
+  if (sound->count()) o.settings.sound_volume = raw.sound_volume;
   if (language->count()) {
     Language choice = Language::German;
     ParseLanguageCode(raw.language, choice);
-    o.language = choice;
+    o.settings.language = choice;
   }
   if (raw.ticks >= 0) o.ticks = raw.ticks;
   if (raw.seed >= 0) o.seed = static_cast<uint64_t>(raw.seed);

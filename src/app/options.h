@@ -7,8 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/language.h"
-#include "platform/window_options.h"
+#include "persist/settings.h"
 
 // The three ways to run.
 enum class RunMode {
@@ -20,16 +19,10 @@ enum class RunMode {
 struct Options {
   RunMode mode = RunMode::Window;
 
-  // How the window shows and sounds. Given ones win over the settings file
-  // for this run and are saved; unset ones leave the saved value.
-  std::optional<bool> fullscreen;
-  std::optional<int> scale;
-  std::optional<bool> integer_scale;
-  std::optional<bool> vsync;
-  std::optional<RendererChoice> renderer;
-  std::optional<int> music_volume;
-  std::optional<int> sound_volume;
-  std::optional<Language> language;  // of the texts; the runner's default is German
+  // How the window shows and sounds, and the language of the texts (the
+  // runner's default is German). Given ones win over the settings file for
+  // this run and are saved; unset ones leave the saved value.
+  SettingsChange settings;
 
   // Files and folders.
   std::string data_dir;    // --data; empty: looked up

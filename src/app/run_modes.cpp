@@ -4,11 +4,14 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/locations.h"
 #include "app/options.h"
 #include "persist/settings.h"
+#include "platform/files.h"
 #include "replay/script.h"
 #include "runner/runner.h"
 #include "session/window_session.h"
@@ -16,7 +19,7 @@
 namespace {
 
 bool LoadScript(const std::string& path, Script& script) {
-  std::ifstream in(path);
+  std::ifstream in(PathFromUtf8(path));
   std::string error;
   if (!in)
     error = "cannot open script " + path;
@@ -39,19 +42,6 @@ Settings ReadSavedSettings(const std::string& path, bool& missing) {
   return saved;
 }
 
-// What the command line says for this run, over what was saved.
-Settings WithOptions(Settings s, const Options& o) {
-  if (o.fullscreen) s.fullscreen = *o.fullscreen;
-  if (o.scale) s.scale = *o.scale;
-  if (o.integer_scale) s.integer_scale = *o.integer_scale;
-  if (o.vsync) s.vsync = *o.vsync;
-  if (o.renderer) s.renderer = *o.renderer;
-  if (o.music_volume) s.music_volume = *o.music_volume;
-  if (o.sound_volume) s.sound_volume = *o.sound_volume;
-  if (o.language) s.language = *o.language;
-  return s;
-}
-
 }  // namespace
 
 SessionOptions WindowSessionOptions(const Options& o, uint64_t started_ns) {
@@ -59,10 +49,22 @@ SessionOptions WindowSessionOptions(const Options& o, uint64_t started_ns) {
   bool missing = true;
   const Settings saved = ReadSavedSettings(files.settings, missing);
   SessionOptions session;
-  session.settings = WithOptions(saved, o);
+  session.settings = WithChange(saved, o.settings);
+  session.settings_change = o.settings;
   session.settings_file = files.settings;
   session.save_settings_now = !files.settings.empty() && (missing || !(session.settings == saved));
   session.highscore_file = files.highscores;
+  if (!o.replay_path.empty()) {
+    // Watching a replay changes none of the player's files: it shows as the
+    // settings say and keeps its highscores in a table of its own, unless
+    // --highscores names the table.
+    session.settings_file.clear();
+    session.save_settings_now = false;
+    if (o.highscores.empty()) {
+      session.scratch_table = std::make_shared<const ScratchTable>(files.highscores);
+      session.highscore_file = session.scratch_table->path();
+    }
+  }
   session.screenshot_dir = files.screenshots;
   session.data_dir = FindDataDir(o.data_dir);
   session.record_path = o.record_path;
@@ -86,7 +88,7 @@ int RunHeadlessGame(const Options& o) {
   runner.dump_path = o.dump_path;
   runner.shots = o.shots;
   runner.draw_every_tick = o.draw_every_tick;
-  runner.language = o.language.value_or(Language::German);
+  runner.language = o.settings.language.value_or(Language::German);
   if (!o.script_path.empty() && !LoadScript(o.script_path, runner.script)) return 2;
   // The command line wins over the script's own seed and time.
   runner.seed = o.seed.value_or(runner.script.seed.value_or(runner.seed));
@@ -102,9 +104,13 @@ int RunTimedemo(const Options& o) {
   runner.time_of_day = runner.script.time.value_or(0.5);
   runner.data_dir = FindDataDir(o.data_dir);
   runner.highscore_file = PlayerFiles(o.highscores).highscores;
+  // Timing a recording changes none of the player's files: its highscores
+  // go to a table of its own, unless --highscores names the table.
+  std::optional<ScratchTable> scratch;
+  if (o.highscores.empty()) runner.highscore_file = scratch.emplace(runner.highscore_file).path();
   runner.dump_path = o.dump_path;
   runner.draw_every_tick = o.draw_every_tick;
-  runner.language = o.language.value_or(Language::German);
+  runner.language = o.settings.language.value_or(Language::German);
   const auto start = std::chrono::steady_clock::now();
   const RunnerResult r = RunHeadless(runner);
   const double secs =

@@ -11,6 +11,8 @@ uint32_t Cp1252ToCodePoint(uint8_t byte);
 int CodePointToCp1252(uint32_t cp);
 
 std::string Cp1252ToUtf8(std::string_view bytes);
+// Appends a code point (up to U+10FFFF) in UTF-8.
+void AppendUtf8(std::string& out, uint32_t code_point);
 // Converts UTF-8 to Windows-1252. Characters the code page lacks, and invalid
 // sequences, are dropped; returns false if anything was dropped.
 bool Utf8ToCp1252(std::string_view utf8, std::string& out);

@@ -129,6 +129,11 @@ struct Game {
   int32_t GameMode = kModeStartup;
   int32_t FrameCounter = 0;
   uint8_t ClickFlag = 0;
+  // A finger's tap on the picture since the last tick, and where (picture
+  // pixels): a menu takes the line under it, where a click takes the
+  // highlighted one.
+  uint8_t TapFlag = 0;
+  int32_t TapX = 0, TapY = 0;
   uint8_t Paused = 0;
   uint8_t QuitRequested = 0;
   int32_t ShakeAmount = 0;

@@ -62,6 +62,7 @@ void StartLevel(Game& g, int level) {
 
   // 8: inputs, highscore state and the typed buffers.
   g.ClickFlag = 0;
+  g.TapFlag = 0;
   g.FireKeyDown = 0;
   g.HighscorePlace = 0;
   g.HighscoreEntered = 0;

@@ -5,19 +5,9 @@
 // is.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
-struct FileStart {
-  enum class State { Missing, Read, Failed } state = State::Missing;
-  std::string bytes;    // Read: the first `limit` bytes (the whole file when !longer)
-  bool longer = false;  // Read: the file goes on past `limit`
-  std::string error;    // Failed: the system's reason
-};
-
-// Reads at most `limit` bytes of `path`. A file that is not there (nor its
-// folder) is Missing; one that cannot be opened or read is Failed.
-FileStart ReadFileStart(const std::string& path, size_t limit);
+#include "platform/files.h"
 
 std::string DamagedCopyPath(const std::string& path);
 

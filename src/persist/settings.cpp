@@ -20,10 +20,13 @@ struct BrokenAssumption {};
 #endif
 
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <sstream>
 
+#include "core/cp1252.h"
 #include "persist/damaged_copy.h"
-#include "platform/file_replace.h"
+#include "persist/merged_save.h"
 
 void settings_reader::Broken() {
   throw BrokenAssumption{};
@@ -78,58 +81,103 @@ class Problems {
   int unknown_ = 0;
 };
 
-void ReadBool(const toml::table& t, const char* key, bool& out, Problems& p) {
+// `within` names the table a key is read from ("touch."), for the message.
+void ReadBool(const toml::table& t, const char* key, bool& out, Problems& p,
+              const char* within = "") {
   const toml::node* n = t.get(key);
   if (!n) return;
   if (auto v = n->value_exact<bool>())
     out = *v;
   else
-    p.Add(std::string("'") + key + "' must be true or false");
+    p.Add(std::string("'") + within + key + "' must be true or false");
 }
 
-void ReadInt(const toml::table& t, const char* key, int low, int high, int& out, Problems& p) {
+void ReadInt(const toml::table& t, const char* key, int low, int high, int& out, Problems& p,
+             const char* within = "") {
   const toml::node* n = t.get(key);
   if (!n) return;
   auto v = n->value_exact<int64_t>();
   if (v && *v >= low && *v <= high)
     out = static_cast<int>(*v);
   else
-    p.Add(std::string("'") + key + "' must be a whole number from " + std::to_string(low) + " to " +
-          std::to_string(high));
+    p.Add(std::string("'") + within + key + "' must be a whole number from " + std::to_string(low) +
+          " to " + std::to_string(high));
 }
 
 // toml++ 3.3 tells non-ASCII whitespace from other characters with a table
 // that has gaps: many letters (umlauts among them) met outside quotes, as in
-// `größe = 2`, run into undefined behaviour. Nothing the game reads from the
-// file is beyond ASCII, so before parsing every other character becomes
-// U+FFFD, which the table handles; a byte order mark stays, and bytes that
-// are no UTF-8 stay for the parser to refuse.
+// `größe = 2`, run into undefined behaviour. So the parser only ever sees
+// ASCII: before parsing, every other character becomes its TOML escape
+// (\u00F6). In a quoted key or a "basic string" the parser turns that back
+// into the very character; outside quotes it is the error the letter was
+// there; in a comment it is nothing. Only a 'literal string' takes no
+// escapes: the key names read from the file undo them (UndoEscapes). A byte
+// order mark at the start stays, and bytes that are no UTF-8 stay for the
+// parser to refuse.
 std::string WithoutRiskyCharacters(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
+  size_t i = 0;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+    out += text.substr(0, 3);
+    i = 3;
+  }
+  while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
     const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
                           : lead >= 0xE0 && lead <= 0xEF ? 3
                           : lead >= 0xF0 && lead <= 0xF4 ? 4
                                                          : 1;
+    uint32_t code = length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
     bool whole = length > 1 && i + length <= text.size();
-    for (size_t k = 1; whole && k < length; ++k)
-      whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-    if (!whole || text.substr(i, length) == "\xEF\xBB\xBF") {
+    for (size_t k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      whole = (next & 0xC0) == 0x80;
+      code = code << 6 | (next & 0x3F);
+    }
+    // Shortest form only, and no surrogate halves.
+    const uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (!whole || code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
       out += text[i];
       i += 1;
       continue;
     }
-    out += "\xEF\xBF\xBD";
+    char escape[12];
+    std::snprintf(escape, sizeof escape, code <= 0xFFFF ? "\\u%04X" : "\\U%08X", code);
+    out += escape;
     i += length;
   }
   return out;
 }
 
-constexpr std::array<const char*, 9> kKeys = {"fullscreen",   "scale",    "integer_scale",
-                                              "vsync",        "renderer", "music_volume",
-                                              "sound_volume", "language", "keys"};
+// A key name read from a 'literal string' still holds the escapes made above.
+std::string UndoEscapes(const std::string& name) {
+  std::string out;
+  for (size_t i = 0; i < name.size();) {
+    const size_t digits = name.compare(i, 2, "\\u") == 0   ? 4
+                          : name.compare(i, 2, "\\U") == 0 ? 8
+                                                           : 0;
+    uint32_t code = 0;
+    bool hex = digits > 0 && i + 2 + digits <= name.size();
+    for (size_t k = 0; hex && k < digits; ++k) {
+      const char c = name[i + 2 + k];
+      const int value = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      hex = value >= 0;
+      code = code << 4 | static_cast<uint32_t>(value);
+    }
+    if (!hex || code < 0x80 || code > 0x10FFFF) {
+      out += name[i++];
+      continue;
+    }
+    AppendUtf8(out, code);
+    i += 2 + digits;
+  }
+  return out;
+}
+
+constexpr std::array<const char*, 10> kKeys = {
+    "fullscreen",   "scale",        "integer_scale", "vsync", "renderer",
+    "music_volume", "sound_volume", "language",      "keys",  "touch"};
 
 // One action's list of keyboard keys; false and why when it cannot be used.
 bool ReadKeyList(const toml::node& value, std::vector<int32_t>& codes, std::string& why) {
@@ -145,8 +193,8 @@ bool ReadKeyList(const toml::node& value, std::vector<int32_t>& codes, std::stri
       why = "must be a list of one or more key names";
       return false;
     }
-    if (!KeyFromName(*name, code)) {
-      why = "names '" + *name + "', which is no key the game can use";
+    if (!KeyFromName(*name, code) && !KeyFromName(UndoEscapes(*name), code)) {
+      why = "names '" + Printable(*name, kMaxKeyShown) + "', which is no key the game can use";
       return false;
     }
     bool repeated = false;
@@ -183,6 +231,27 @@ void ReadKeyTable(const toml::table& t, KeyBindings& keys, Problems& p) {
       p.Add("'keys." + std::string(name.str()) + "' " + why);
   }
   for (const std::string& clash : ResolveKeyConflicts(keys)) p.Add("keys: " + clash);
+}
+
+// The [touch] table: the web page's touch controls. A wrong entry gets its
+// default; an unknown one is named.
+void ReadTouchTable(const toml::table& t, TouchSettings& touch, Problems& p) {
+  const toml::node* n = t.get("touch");
+  if (!n) return;
+  const toml::table* table = n->as_table();
+  if (!table) {
+    p.Add("'touch' must be a table ([touch])");
+    return;
+  }
+  ReadInt(*table, "size", kMinTouchSize, kMaxTouchSize, touch.size, p, "touch.");
+  ReadInt(*table, "opacity", kMinTouchOpacity, kMaxTouchOpacity, touch.opacity, p, "touch.");
+  ReadBool(*table, "left_handed", touch.left_handed, p, "touch.");
+  ReadBool(*table, "vibration", touch.vibration, p, "touch.");
+  for (const auto& [key, value] : *table) {
+    const std::string_view k = key.str();
+    if (k != "size" && k != "opacity" && k != "left_handed" && k != "vibration")
+      p.AddUnknownKey("touch." + std::string(k));
+  }
 }
 
 // A TOML basic string.
@@ -259,6 +328,7 @@ Settings ParseSettings(std::string_view text, std::string& problems) {
     if (!v || !ParseLanguageCode(*v, s.language)) p.Add("'language' must be \"de\" or \"en\"");
   }
   ReadKeyTable(t, s.keys, p);
+  ReadTouchTable(t, s.touch, p);
   for (const auto& [key, value] : t) {
     bool known = false;
     for (const char* k : kKeys) known = known || key.str() == k;
@@ -272,6 +342,8 @@ std::string FormatSettings(const Settings& s) {
   auto flag = [](bool b) { return b ? "true" : "false"; };
   std::ostringstream out;
   out << "# Zandrok settings. Options on the command line win for one run and are saved here.\n"
+      << "# The game writes this file anew when it saves a setting: what is set here is\n"
+      << "# kept, comments of your own are not.\n"
       << "\n# Full screen (true) or a window (false); F11 or Alt+Enter switches while playing.\n"
       << "fullscreen = " << flag(s.fullscreen) << "\n"
       << "# The window's size in multiples of 800x600 (1 to " << kMaxScale << ").\n"
@@ -289,6 +361,16 @@ std::string FormatSettings(const Settings& s) {
       << "language = \"" << LanguageCode(s.language) << "\"\n";
   // A table ends the file: every key after it would belong to it.
   FormatKeyTable(s.keys, out);
+  out << "\n# The web page's controls on a touch screen: their size in percent of their\n"
+      << "# own (" << kMinTouchSize << " to " << kMaxTouchSize
+      << "), how opaque they are in percent (" << kMinTouchOpacity << " to " << kMaxTouchOpacity
+      << "), the stick on the\n"
+      << "# right for the left-handed, and a short vibration on fire and shield.\n"
+      << "[touch]\n"
+      << "size = " << s.touch.size << "\n"
+      << "opacity = " << s.touch.opacity << "\n"
+      << "left_handed = " << flag(s.touch.left_handed) << "\n"
+      << "vibration = " << flag(s.touch.vibration) << "\n";
   return out.str();
 }
 
@@ -298,7 +380,7 @@ Settings ReadSettingsFile(const std::string& path, bool* missing, std::string& p
   if (missing) *missing = file.state == FileStart::State::Missing;
   if (file.state == FileStart::State::Missing) return Settings{};
   if (file.state == FileStart::State::Failed || file.longer) {
-    // Nothing of it can be kept, so nothing replaces it (see WriteSettingsFile).
+    // Nothing of it can be kept, so nothing replaces it (see SaveSettingsChange).
     problems =
         "cannot be read (" +
         (file.longer ? "larger than " + std::to_string(kMaxFileSize) + " bytes" : file.error) +
@@ -316,29 +398,41 @@ Settings ReadSettingsFile(const std::string& path, bool* missing, std::string& p
   return s;
 }
 
-bool WriteSettingsFile(const std::string& path, const Settings& s, std::string& error) {
-  // The file there now may hold the player's own edits that do not read (made
-  // before the start or while playing): they are kept beside it first, and
-  // where that is impossible the file is not replaced.
-  const FileStart now = ReadFileStart(path, kMaxFileSize);
-  std::string problems, why;
-  if (now.state == FileStart::State::Failed || now.longer) {
-    error = path + ": cannot be read (" + (now.longer ? "too large" : now.error) +
-            "), so it is not replaced";
-    return false;
-  }
-  if (now.state == FileStart::State::Read) {
-    ParseSettings(now.bytes, problems);
-    if (!problems.empty() && !KeepDamagedCopy(path, now.bytes, why)) {
-      error = path + ": does not read cleanly and cannot be kept as " + DamagedCopyPath(path) +
-              " (" + why + "), so it is not replaced";
+Settings WithChange(Settings s, const SettingsChange& c) {
+  if (c.fullscreen) s.fullscreen = *c.fullscreen;
+  if (c.scale) s.scale = *c.scale;
+  if (c.integer_scale) s.integer_scale = *c.integer_scale;
+  if (c.vsync) s.vsync = *c.vsync;
+  if (c.renderer) s.renderer = *c.renderer;
+  if (c.music_volume) s.music_volume = *c.music_volume;
+  if (c.sound_volume) s.sound_volume = *c.sound_volume;
+  if (c.language) s.language = *c.language;
+  if (c.touch) s.touch = *c.touch;
+  return s;
+}
+
+bool SaveSettingsChange(const std::string& path, const SettingsChange& change, std::string& error) {
+  // The file as it is now, which may hold what another game saved or what
+  // the player wrote by hand while playing; edits that do not read are kept
+  // beside it first, and where that is impossible the file is not replaced.
+  auto merge = [path, change](const FileStart& now, std::string& contents, std::string& why) {
+    if (now.state == FileStart::State::Failed || now.longer) {
+      why =
+          "cannot be read (" + (now.longer ? "too large" : now.error) + "), so it is not replaced";
       return false;
     }
-  }
-  const std::string text = FormatSettings(s);
-  if (ReplaceFileWhole(path, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                       error))
+    std::string problems, copy_error;
+    const Settings there = ParseSettings(now.bytes, problems);
+    if (!problems.empty() && !KeepDamagedCopy(path, now.bytes, copy_error)) {
+      why = "does not read cleanly and cannot be kept as " + DamagedCopyPath(path) + " (" +
+            copy_error + "), so it is not replaced";
+      return false;
+    }
+    contents = FormatSettings(WithChange(there, change));
     return true;
+  };
+  std::string contents;
+  if (SaveMerged(path, kMaxFileSize, merge, contents, error)) return true;
   error = path + ": " + error;
   return false;
 }

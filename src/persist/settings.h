@@ -1,14 +1,28 @@
 // The player's settings: a small TOML file in the player's own folder that
-// remembers how the game was last shown, how loud it was, its language and
-// which keys the player gave the game's keys. Options on the command line win
+// remembers how the game was last shown, how loud it was, its language,
+// which keys the player gave the game's keys and how the web page's touch
+// controls look. Options on the command line win
 // for one run and are saved.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/language.h"
 #include "platform/window_options.h"
+
+// The on-screen controls of the web page on a touch screen (the [touch]
+// table; the desktop keeps it as it is).
+struct TouchSettings {
+  int size = 100;            // percent of the controls' own size, 100..150
+  int opacity = 50;          // percent, 20..90
+  bool left_handed = false;  // the stick on the right, fire and shield on the left
+  bool vibration = true;     // a short vibration on fire and shield, where the device can
+  bool operator==(const TouchSettings&) const = default;
+};
+constexpr int kMinTouchSize = 100, kMaxTouchSize = 150;
+constexpr int kMinTouchOpacity = 20, kMaxTouchOpacity = 90;
 
 struct Settings {
   bool fullscreen = true;
@@ -20,6 +34,7 @@ struct Settings {
   int sound_volume = 100;
   Language language = Language::German;     // of the texts on screen
   KeyBindings keys = DefaultKeyBindings();  // the [keys] table: the player's own keys
+  TouchSettings touch;                      // the [touch] table
   bool operator==(const Settings&) const = default;
 };
 
@@ -38,10 +53,27 @@ std::string FormatSettings(const Settings& s);
 // problems line says where it went, or that the file is left alone when no
 // copy can be made.
 Settings ReadSettingsFile(const std::string& path, bool* missing, std::string& problems);
-// Writes the whole file anew: a temporary file beside it, then renamed over it.
-// A file there that does not read cleanly is copied to `path`.bad first; one
-// that cannot be read or copied is not replaced (false, with the reason).
-bool WriteSettingsFile(const std::string& path, const Settings& s, std::string& error);
+// What one game set itself (on its command line, with F11): only these are
+// its to save; every other setting keeps what the file holds when it saves,
+// which another game or the player may have changed meanwhile.
+struct SettingsChange {
+  std::optional<bool> fullscreen;
+  std::optional<int> scale;
+  std::optional<bool> integer_scale;
+  std::optional<bool> vsync;
+  std::optional<RendererChoice> renderer;
+  std::optional<int> music_volume;
+  std::optional<int> sound_volume;
+  std::optional<Language> language;
+  std::optional<TouchSettings> touch;
+};
+Settings WithChange(Settings s, const SettingsChange& change);
+
+// Saves `change` into the file as it is now (read again under its lock, see
+// merged_save.h) and writes the whole file anew. A file there that does not
+// read cleanly is copied to `path`.bad first; one that cannot be read or
+// copied is not replaced (false, with the reason).
+bool SaveSettingsChange(const std::string& path, const SettingsChange& change, std::string& error);
 
 const char* RendererChoiceName(RendererChoice r);
 bool ParseRendererChoice(std::string_view name, RendererChoice& out);

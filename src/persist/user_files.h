@@ -19,3 +19,21 @@ UserFiles ResolveUserFiles(const std::string& highscores_option, const std::stri
 
 constexpr const char* kHighscoreFileName = "groar.dat";
 constexpr const char* kSettingsFileName = "settings.toml";
+
+// For a replay or a timedemo: a copy of the player's table (`player_table`,
+// may be missing or empty) in a temporary folder of its own. They read the
+// table as the player's own game would, and what they enter is saved there,
+// never in the player's file. The folder goes with this object. Where no
+// temporary folder can be made, one line says so and path() is empty (the
+// table then lasts for the run, starting empty).
+class ScratchTable {
+ public:
+  explicit ScratchTable(const std::string& player_table);
+  ~ScratchTable();
+  ScratchTable(const ScratchTable&) = delete;
+  ScratchTable& operator=(const ScratchTable&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string folder_, path_;
+};

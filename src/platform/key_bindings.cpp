@@ -8,6 +8,18 @@ bool IsWindowKey(int32_t code) {
   return code == SDLK_F11 || code == SDLK_F12;
 }
 
+// SDL's code of a letter key is its small letter (a German keyboard's "ö" key
+// is 0xF6), while a name read as one character gives that very character: a
+// capital letter of the Latin-1, Greek and Cyrillic alphabets is taken as
+// its small one, as SDL does for A to Z.
+int32_t SmallLetter(int32_t code) {
+  if ((code >= 0xC0 && code <= 0xDE && code != 0xD7) || (code >= 0x391 && code <= 0x3AB) ||
+      (code >= 0x410 && code <= 0x42F))
+    return code + 0x20;
+  if (code >= 0x400 && code <= 0x40F) return code + 0x50;
+  return code;
+}
+
 }  // namespace
 
 KeyBindings DefaultKeyBindings() {
@@ -31,7 +43,7 @@ bool IsDefault(const KeyBindings& b, int action) {
 bool KeyFromName(std::string_view name, int32_t& code) {
   // SDL reads its names in any letter case; a name it does not know gives 0.
   const std::string text(name);
-  const SDL_Keycode key = SDL_GetKeyFromName(text.c_str());
+  const SDL_Keycode key = SmallLetter(SDL_GetKeyFromName(text.c_str()));
   if (key == SDLK_UNKNOWN || IsWindowKey(key)) return false;
   code = key;
   return true;

@@ -1,8 +1,9 @@
 // Input events: the key snapshot (the keyboard by the player's bindings and
-// the controllers), typed characters, clicks, the focus and the window's own
-// key chords.
+// the controllers), typed characters, clicks, taps, the focus and the
+// window's own key chords.
 #include <SDL.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -20,6 +21,20 @@ KeySnapshot SdlMachine::ReadKeys() {
   impl_->controllers.AddKeys(k);
   return k;
 }
+
+namespace {
+
+// How far a finger may move between landing and lifting (picture pixels,
+// either way) for a tap: further, and it was a swipe.
+constexpr int kTapSlack = 32;
+
+// SDL makes a touch screen's first finger a left mouse button as well; such
+// button events carry SDL_TOUCH_MOUSEID.
+bool FromFinger(const SDL_MouseButtonEvent& b) {
+  return b.which == SDL_TOUCH_MOUSEID;
+}
+
+}  // namespace
 
 bool SdlMachine::OnPicture(int x, int y) const {
   // Mouse positions arrive in picture coordinates (the renderer's logical
@@ -44,6 +59,7 @@ void SdlMachine::Handle(const void* raw, const WindowEvents& events) {
           focused_ = false;
           impl_->swallowed.reset();
           impl_->left_down_on_picture = false;
+          impl_->finger_down_on_picture = false;
           impl_->keyboard.Forget();
           impl_->controllers.Forget();
           break;
@@ -60,11 +76,27 @@ void SdlMachine::Handle(const void* raw, const WindowEvents& events) {
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT)
+      if (e.button.button != SDL_BUTTON_LEFT) break;
+      if (FromFinger(e.button)) {
+        impl_->finger_down_on_picture = OnPicture(e.button.x, e.button.y);
+        impl_->finger_x = e.button.x;
+        impl_->finger_y = e.button.y;
+      } else {
         impl_->left_down_on_picture = OnPicture(e.button.x, e.button.y);
+      }
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT) break;
+      if (FromFinger(e.button)) {
+        // A finger is no mouse: its tap has a place, which the menus use.
+        const bool near = std::abs(e.button.x - impl_->finger_x) <= kTapSlack &&
+                          std::abs(e.button.y - impl_->finger_y) <= kTapSlack;
+        if (impl_->finger_down_on_picture && near && OnPicture(e.button.x, e.button.y) &&
+            events.tapped)
+          events.tapped(e.button.x, e.button.y);
+        impl_->finger_down_on_picture = false;
+        break;
+      }
       if (impl_->left_down_on_picture && OnPicture(e.button.x, e.button.y) && events.clicked)
         events.clicked();
       impl_->left_down_on_picture = false;

@@ -1,5 +1,5 @@
 // The real machine: an SDL window showing the 800x600 picture scaled with its
-// aspect kept, the keyboard, typed characters, clicks and the clock.
+// aspect kept, the keyboard, typed characters, clicks, taps and the clock.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,9 @@
 struct WindowEvents {
   std::function<void(uint8_t)> typed;  // a Windows-1252 character
   std::function<void()> clicked;       // left button pressed and released on the picture
+  // A finger put on the picture and lifted there again, close to where it
+  // landed: where it was lifted, in picture pixels.
+  std::function<void(int x, int y)> tapped;
   std::function<void()> closed;
   std::function<void(bool fullscreen)> toggled;  // the player switched full screen or window
   std::function<void()> pause;  // a controller's pause button (a controller cannot type "P")

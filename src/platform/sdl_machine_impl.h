@@ -24,7 +24,11 @@ struct SdlMachine::Impl {
   // are neither held nor typed until they are released.
   std::bitset<SDL_NUM_SCANCODES> swallowed;
   bool left_down_on_picture = false;  // a click needs press and release on the picture
-  const Surface* picture = nullptr;   // the newest flipped back buffer
+  // A finger on the picture (SDL's mouse events made from a touch), and
+  // where it landed: a tap needs it lifted on the picture near that point.
+  bool finger_down_on_picture = false;
+  int finger_x = 0, finger_y = 0;
+  const Surface* picture = nullptr;  // the newest flipped back buffer
   bool picture_new = false;
   std::string screenshot_dir;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/files.h"
 #include "platform/sdl_audio.h"
 
 namespace {
@@ -20,7 +21,7 @@ class NativeMusic : public MusicDevice {
 
   bool Play(const std::string& path) override {
     Stop();
-    piece_ = Mix_LoadMUS((data_dir_ / path).string().c_str());
+    piece_ = Mix_LoadMUS(Utf8FromPath(data_dir_ / path).c_str());
     if (!piece_) return false;
     if (Mix_PlayMusic(piece_, 0) != 0) {
       Stop();
@@ -52,5 +53,5 @@ std::unique_ptr<MusicDevice> OpenSdlMusic(const std::string& data_dir, const std
     message = std::string("no MIDI player (") + Mix_GetError() + ")";
     return nullptr;
   }
-  return std::make_unique<NativeMusic>(data_dir, volume_percent);
+  return std::make_unique<NativeMusic>(PathFromUtf8(data_dir), volume_percent);
 }

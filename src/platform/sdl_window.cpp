@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "platform/gpu_probe.h"
+#include "platform/screenshot.h"
 #include "platform/sdl_machine_impl.h"
 #include "platform/surface_sdl.h"
 #include "platform/system.h"
@@ -187,15 +188,9 @@ void SdlMachine::ToggleFullscreen(const WindowEvents& events) {
 
 void SdlMachine::SaveScreenshot(const Surface* back_buffer) {
   if (!back_buffer) return;
-  const std::time_t t = std::time(nullptr);
-  const std::tm local = LocalCalendarTime(t);
-  char name[64];
-  std::strftime(name, sizeof name, "zandrok-%Y%m%d-%H%M%S.png", &local);
-  const std::string path =
-      impl_->screenshot_dir.empty() ? name : JoinPath(impl_->screenshot_dir, name);
-  std::string error;
-  if (!SaveSurfacePng(*back_buffer, path, error)) {
-    std::fprintf(stderr, "zandrok: %s\n", error.c_str());
+  std::string path, error;
+  if (!::SaveScreenshot(*back_buffer, impl_->screenshot_dir, std::time(nullptr), path, error)) {
+    std::fprintf(stderr, "zandrok: no screenshot: %s\n", error.c_str());
     return;
   }
 #ifdef __EMSCRIPTEN__

@@ -8,20 +8,19 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <system_error>
 
 #include "core/surface.h"
+#include "platform/files.h"
 #include "platform/surface_sdl.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path Utf8Path(const std::string& path) {
-  return fs::path(std::u8string(path.begin(), path.end()));  // paths are UTF-8, as SDL takes them
-}
 
 // Why a file the loader refused is of no use, in words a player can act on.
 // SDL's own message names a parameter when the file could not be opened, so
@@ -29,7 +28,7 @@ fs::path Utf8Path(const std::string& path) {
 // opens but holds no usable picture.
 std::string WhyNotLoaded(const std::string& path, const char* kind,
                          const std::string& loader_error) {
-  const fs::path p = Utf8Path(path);
+  const fs::path p = PathFromUtf8(path);
   std::error_code ec;
   const fs::file_status st = fs::status(p, ec);
   if (st.type() == fs::file_type::not_found) return "the file is missing";
@@ -51,9 +50,9 @@ std::string PngInsteadOf(const std::string& bmp_path) {
   const std::string ext = ".bmp";
   if (bmp_path.size() < ext.size() || bmp_path.compare(bmp_path.size() - 4, 4, ext) != 0) return {};
   std::error_code ec;
-  if (fs::exists(Utf8Path(bmp_path), ec)) return {};
+  if (fs::exists(PathFromUtf8(bmp_path), ec)) return {};
   std::string png = bmp_path.substr(0, bmp_path.size() - 4) + ".png";
-  return fs::is_regular_file(Utf8Path(png), ec) ? png : std::string();
+  return fs::is_regular_file(PathFromUtf8(png), ec) ? png : std::string();
 }
 
 }  // namespace
@@ -114,13 +113,80 @@ SurfacePtr LoadSurfaceBmp(const std::string& path, std::string& error) {
   return s;
 }
 
-bool SaveSurfacePng(const Surface& s, const std::string& path, std::string& error) {
+namespace {
+
+// An SDL stream that collects what is written into a string, for a PNG that
+// is written to its file only once it is whole.
+class StringStream {
+ public:
+  explicit StringStream(std::string& bytes) : bytes_(bytes), rw_(SDL_AllocRW()) {
+    if (!rw_) return;
+    rw_->type = SDL_RWOPS_UNKNOWN;
+    rw_->hidden.unknown.data1 = this;
+    rw_->size = [](SDL_RWops* rw) { return static_cast<Sint64>(Of(rw).bytes_.size()); };
+    rw_->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
+      StringStream& s = Of(rw);
+      const Sint64 base = whence == RW_SEEK_SET   ? 0
+                          : whence == RW_SEEK_CUR ? static_cast<Sint64>(s.at_)
+                                                  : static_cast<Sint64>(s.bytes_.size());
+      if (base + offset < 0) return SDL_SetError("seek before the start");
+      s.at_ = static_cast<size_t>(base + offset);
+      return static_cast<Sint64>(s.at_);
+    };
+    rw_->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw_->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+      StringStream& s = Of(rw);
+      const size_t n = size * count;
+      if (s.bytes_.size() < s.at_ + n) s.bytes_.resize(s.at_ + n);
+      s.bytes_.replace(s.at_, n, static_cast<const char*>(data), n);
+      s.at_ += n;
+      return count;
+    };
+    rw_->close = [](SDL_RWops*) { return 0; };
+  }
+  ~StringStream() {
+    if (rw_) SDL_FreeRW(rw_);
+  }
+  StringStream(const StringStream&) = delete;
+  StringStream& operator=(const StringStream&) = delete;
+  SDL_RWops* rw() { return rw_; }
+
+ private:
+  static StringStream& Of(SDL_RWops* rw) {
+    return *static_cast<StringStream*>(rw->hidden.unknown.data1);
+  }
+  std::string& bytes_;
+  SDL_RWops* rw_;
+  size_t at_ = 0;
+};
+
+}  // namespace
+
+bool EncodeSurfacePng(const Surface& s, std::string& png, std::string& error) {
+  png.clear();
+  StringStream out(png);
   SDL_Surface* rgb = ExpandToRgb24(s.sdl);
-  if (!rgb || IMG_SavePNG(rgb, path.c_str()) != 0) {
-    error = "cannot write " + path + ": " + (rgb ? IMG_GetError() : SDL_GetError());
-    SDL_FreeSurface(rgb);
+  const bool ok = rgb && out.rw() && IMG_SavePNG_RW(rgb, out.rw(), 0) == 0;
+  if (!ok) error = rgb && out.rw() ? IMG_GetError() : SDL_GetError();
+  SDL_FreeSurface(rgb);
+  return ok;
+}
+
+bool SaveSurfacePng(const Surface& s, const std::string& path, std::string& error) {
+  std::string png;
+  if (!EncodeSurfacePng(s, png, error)) {
+    error = "cannot write " + path + ": " + error;
     return false;
   }
-  SDL_FreeSurface(rgb);
+  errno = 0;
+  std::FILE* file = OpenFile(path, "wb");
+  bool ok = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  if (file && std::fclose(file) != 0) ok = false;
+  if (!ok) {
+    error = "cannot write " + path + ": " + std::generic_category().message(errno ? errno : EIO);
+    std::error_code ec;
+    if (file) fs::remove(PathFromUtf8(path), ec);  // nothing half written stays
+    return false;
+  }
   return true;
 }

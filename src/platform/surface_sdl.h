@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 #include "core/surface.h"
 
@@ -21,3 +22,6 @@ SDL_Surface* ReduceToRgb565(SDL_Surface* picture);
 // RGB565 to 8-bit RGB, each channel scaled to 255 and rounded down (31 is
 // 255, 4 is 32): the values the desktop's screenshots have always had.
 SDL_Surface* ExpandToRgb24(const SDL_Surface* rgb565);
+
+// The picture as the bytes of a PNG file; false with the reason in `error`.
+bool EncodeSurfacePng(const Surface& s, std::string& png, std::string& error);

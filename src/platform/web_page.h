@@ -1,7 +1,8 @@
 // What the web page's build adds to the platform: the player's folder kept in
-// the browser's storage, files offered as downloads, and sound that waits for
-// the player's first gesture. Only in the browser build (web_page.cpp, with
-// its JavaScript in web_page.pre.js, web_storage.pre.js and web_sound.pre.js).
+// the browser's storage, files offered as downloads, text typed on the
+// device's own keyboard, and sound that waits for the player's first
+// gesture. Only in the browser build (web_page.cpp, with its JavaScript in
+// web_page.pre.js, web_storage.pre.js and web_sound.pre.js).
 #pragma once
 
 #include <functional>
@@ -16,13 +17,21 @@
 // the same and the folder lives in memory.
 void OpenPlayerFolder(const std::string& dir, void (*ready)());
 
-// Writes the player's folder back to the browser's storage, the file at
-// `path` (just saved whole) at once; called after every file the game saves.
-void PersistPlayerFiles(const std::string& path);
+// Writes the file at `path`, just saved whole, to the browser's storage, and
+// nothing else. Where another tab saved that file since this one read it,
+// the stored file comes into the folder first and again() saves once more
+// over it, before the result is stored.
+void PersistPlayerFile(const std::string& path, std::function<void()> again);
 
 // Offers the file at `path` as a download and removes it from the page's
 // file system.
 void OfferDownload(const std::string& path);
+
+// Text from the page's own text field (the device's on-screen keyboard, in
+// UTF-8; "\b" is Backspace, "\r" Enter): it reaches the game as the window's
+// typed characters do, in SDL's text events, so that it is recorded and
+// typed alike. Nothing is typed before the game takes typed characters.
+void TypeFromPage(const std::string& utf8);
 
 // Effects that are dropped until the player's first click or key and while
 // the browser's audio is not running, rather than queued up to sound at once.

@@ -22,7 +22,6 @@ ZandrokWeb.offerDownload = function (path) {
     link.remove();
     setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
     FS.unlink(path);
-    ZandrokWeb.storage.persist();
     out('zandrok: screenshot ' + name + ' offered as a download');
   } catch (e) {
     err('zandrok: the screenshot cannot be offered as a download (' + e + ')');

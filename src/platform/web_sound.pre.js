@@ -18,9 +18,12 @@ ZandrokWeb.sound = {
     var self = this;
     if (self.listening) return;
     self.listening = true;
-    var kinds = ['pointerdown', 'keydown', 'touchend'];
+    var kinds = ['pointerdown', 'pointerup', 'keydown', 'touchend'];
     var start = function (event) {
       if (!event.isTrusted) return;
+      // A finger's press is no gesture yet to the browser (it may become a
+      // scroll), which lets the sound start only once the finger is lifted.
+      if (event.type === 'pointerdown' && event.pointerType !== 'mouse') return;
       self.gesture = true;
       kinds.forEach(function (kind) { window.removeEventListener(kind, start, true); });
       var context = self.audioContext() || self.makeAudioContext();

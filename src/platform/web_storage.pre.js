@@ -1,16 +1,40 @@
 // The player's folder in the browser's storage (linked before the web page's
-// program with --pre-js, after web_page.pre.js): IndexedDB behind the folder
-// (Emscripten's IDBFS), loaded once before the first tick, written back after
-// every save. Where the browser keeps no storage (private windows, quota, a
-// blocked site) one line says so and the folder lives in memory for this visit.
+// program with --pre-js, after web_page.pre.js). The folder is a folder of
+// the page's own file system (Emscripten's IDBFS, which is MEMFS); behind it
+// IndexedDB holds one record per file, by its path, as IDBFS keeps them. All
+// of it is loaded once, before the first tick.
+//
+// After that the page stores only the file the game has just saved: never
+// the whole folder, and never a delete. (A write-back of the whole folder
+// deletes every stored file the tab does not hold and puts back its own older
+// copies of the others: a tab left open undid what another tab had saved.)
+// Each store is one transaction on the file's record that reads it and then
+// writes this tab's file; IndexedDB runs such transactions on one store one
+// at a time, across tabs too. Where the read shows that another tab has
+// stored the file since this tab read it, that copy comes into the folder,
+// the game makes its save once more over it (zandrok_save_again: a highscore
+// entry goes into the other tab's table, a setting this tab changed into the
+// other tab's settings), and the result is stored right after. A tab that
+// stored a file tells the others (a BroadcastChannel), so that what they
+// show, and the saves they make, start from it.
+//
+// A store that fails (no room left on the disk, the site's quota) costs one
+// line in the console and on the page (Module.onStorageNotice) and the game
+// plays on; the file is stored again with the next save and when the page is
+// hidden or left. Where the browser keeps no storage at all (a blocked site)
+// or forgets it when the window closes (a private window, where the browser
+// lets that be seen), one line says so at the start.
 ZandrokWeb.storage = {
-  folder: null,
-  stored: false,   // the folder is backed by the browser's storage
-  syncing: false,  // a write-back is under way
-  again: false,    // another save came meanwhile: write back once more after it
-  warned: false,
+  folder: null,  // the player's folder in the page's file system
+  db: null,      // its database, once the folder is loaded from it
+  known: {},     // path -> the bytes this tab last read from or wrote to the database
+  waiting: {},   // path -> true while the file's latest save has not reached the database
+  busy: {},      // path -> true while a store of it runs, 'again' when one more must follow
+  said: null,    // the trouble said last (null once a store succeeded): each is said once
+  stores: 0,     // stores completed in this visit (for tests)
+  channel: null,
 
-  // Mounts the browser's storage at dir, loads it and then calls ready().
+  // Mounts the folder dir, loads it from the database and then calls ready().
   open: function (dir, ready) {
     var self = this;
     self.folder = dir;
@@ -26,66 +50,173 @@ ZandrokWeb.storage = {
       if (error) {
         self.unavailable(error);
       } else {
-        self.stored = true;
+        self.db = IDBFS.dbs[dir.replace(/\/$/, '')] || null;
+        self.loaded(dir);
       }
       ready();
     });
   },
 
-  unavailable: function (error) {
-    if (this.warned) return;
-    this.warned = true;
-    this.stored = false;
-    var why = error && (error.message || error.name || error.errno) || String(error);
-    err('zandrok: the browser keeps no files for this page (' + why +
-        '); highscores and settings last until it is closed');
+  // After the first load: what this tab read, the other tabs' news, the
+  // flush when the page goes, and whether the browser forgets it all.
+  loaded: function (dir) {
+    var self = this;
+    FS.readdir(dir).forEach(function (name) {
+      var path = dir.replace(/\/?$/, '/') + name;
+      if (FS.isFile(FS.stat(path).mode)) self.known[path] = FS.readFile(path);
+    });
+    if (typeof BroadcastChannel == 'function') {
+      self.channel = new BroadcastChannel('zandrok-player-files');
+      self.channel.onmessage = function (event) { self.refresh(String(event.data)); };
+    }
+    var flush = function () { self.flush(); };
+    window.addEventListener('pagehide', flush);
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') flush();
+    });
+    // A private window's storage lasts as long as the window. Firefox and
+    // Safari refuse a private window the origin's file system, which tells
+    // it; Chromium makes its private windows look like any other on purpose.
+    if (navigator.storage && navigator.storage.getDirectory) {
+      navigator.storage.getDirectory().then(null, function (e) {
+        if (e && (e.name === 'SecurityError' || e.name === 'UnknownError'))
+          self.tell('this is a private window: the browser forgets highscores and settings when it closes');
+      });
+    }
   },
 
-  // Writes the folder back to the browser's storage (after every save). The
-  // file just saved goes first, in a transaction begun and committed before
-  // this returns: a tab closed right after a name entry keeps the name (a
-  // whole write-back first reads what the storage holds, and a tab closed
-  // meanwhile would lose it). The whole write-back then follows, one at a
-  // time; saves meanwhile are taken along by one more.
-  persist: function (path) {
+  unavailable: function (error) {
+    this.db = null;
+    this.tell('the browser keeps no files for this page (' + this.why(error) +
+              '); highscores and settings last until it is closed');
+  },
+
+  // One line in the console and on the page.
+  tell: function (text) {
+    err('zandrok: ' + text);
+    if (Module['onStorageNotice']) Module['onStorageNotice'](text);
+  },
+
+  // An error's name (QuotaExceededError), else its message.
+  why: function (error) {
+    if (!error) return String(error);
+    return (error.name && error.name !== 'Error' ? error.name : error.message || error.errno) || String(error);
+  },
+
+  // The game saved the file at path (platform/web_page.cpp).
+  save: function (path) {
+    this.waiting[path] = true;
+    this.store(path);
+  },
+
+  // Stores every file whose latest save has not reached the database.
+  flush: function () {
+    for (var path in this.waiting) this.store(path);
+  },
+
+  // Whether every save has reached the database (for tests).
+  settled: function () {
+    return Object.keys(this.waiting).length === 0 && Object.keys(this.busy).length === 0;
+  },
+
+  // One transaction: the stored copy is read, then this tab's file is
+  // written, and the write is committed at once (a tab closed right after
+  // its save keeps it; a transaction that waited for its read before it
+  // wrote was lost with the tab one time in three). Where the read shows that
+  // another tab stored the file since this one read it, its copy comes into
+  // the folder, the game saves once more over it, and that is stored next.
+  store: function (path) {
     var self = this;
-    if (!self.stored) return;
-    if (path) self.storeNow(path);
-    // The page hears of every save (it asks the browser to keep its storage).
-    if (path && Module['onPlayerFileSaved']) Module['onPlayerFileSaved'](path);
-    if (self.syncing) {
-      self.again = true;
+    if (!self.db) return;  // the folder lives in memory for this visit
+    if (self.busy[path]) {
+      self.busy[path] = 'again';
       return;
     }
-    self.syncing = true;
-    FS.syncfs(false, function (error) {
-      self.syncing = false;
-      if (error) {
-        self.unavailable(error);
-        return;
-      }
-      if (self.again) {
-        self.again = false;
-        self.persist();
-      }
-    });
+    self.busy[path] = true;
+    var finish = function (trouble) {
+      var again = self.busy[path] === 'again';
+      delete self.busy[path];
+      if (trouble) self.trouble(trouble);
+      if (again) self.store(path);
+    };
+    try {
+      var ours = FS.readFile(path);
+      var stat = FS.stat(path);
+      var theirs = null;
+      var transaction = self.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      var records = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      records.get(path).onsuccess = function (event) {
+        var record = event.target.result;
+        theirs = record ? record.contents : undefined;
+      };
+      records.put({ timestamp: stat.mtime, mode: stat.mode, contents: ours }, path);
+      if (transaction.commit) transaction.commit();
+      transaction.oncomplete = function () {
+        var merge = theirs !== null && !self.same(theirs, self.known[path]);
+        self.known[path] = ours;
+        self.stores += 1;
+        self.said = null;
+        if (merge) {
+          self.saveOver(path, theirs);
+          self.busy[path] = 'again';
+        } else if (self.busy[path] !== 'again') {
+          delete self.waiting[path];
+        }
+        if (self.channel) self.channel.postMessage(path);
+        // The page hears of every save (it asks the browser to keep its storage).
+        if (Module['onPlayerFileSaved']) Module['onPlayerFileSaved'](path);
+        finish(null);
+      };
+      transaction.onabort = function () {
+        finish(transaction.error || new Error('the transaction was cut short'));
+      };
+    } catch (e) {
+      finish(e);
+    }
   },
 
-  // One file into the folder's database as Emscripten's IDBFS keeps it (its
-  // path the key), so that the whole write-back after it finds it up to date.
-  storeNow: function (path) {
-    var mount = this.folder.replace(/\/$/, '');
-    var db = IDBFS.dbs[mount];
-    if (!db || path.indexOf(mount + '/') !== 0) return;
+  // Another tab's copy of the file at path (undefined: none) into the
+  // folder, and the game's last save of it made once more over that.
+  saveOver: function (path, theirs) {
+    if (theirs) FS.writeFile(path, theirs);
+    else if (FS.analyzePath(path).exists) FS.unlink(path);
+    Module.ccall('zandrok_save_again', null, ['string'], [path]);
+  },
+
+  // Another tab stored the file at path: this tab's folder takes it, unless
+  // its own save of it is under way (which merges it).
+  refresh: function (path) {
+    var self = this;
+    if (!self.db || self.waiting[path] || self.busy[path] || path.indexOf(self.folder) !== 0) return;
     try {
-      var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
-      var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
-      IDBFS.loadLocalEntry(path, function (error, entry) {
-        if (!error) store.put(entry, path);
-      });
-      if (transaction.commit) transaction.commit();
+      var request = self.db.transaction([IDBFS.DB_STORE_NAME], 'readonly')
+        .objectStore(IDBFS.DB_STORE_NAME).get(path);
+      request.onsuccess = function () {
+        var record = request.result;
+        if (!record || !record.contents || self.waiting[path] || self.busy[path]) return;
+        if (self.same(record.contents, self.known[path])) return;
+        FS.writeFile(path, record.contents);
+        self.known[path] = record.contents;
+      };
     } catch (e) {
-      // The whole write-back that follows tries again and says what fails.
+      // The next save of the file reads it anyway.
     }
+  },
+
+  trouble: function (error) {
+    var name = this.why(error);
+    var text = name === 'QuotaExceededError'
+      ? 'the browser has no room left for this page\'s files (' + name + ')'
+      : 'the browser could not store the file (' + name + ')';
+    if (this.said === text) return;
+    this.said = text;
+    this.tell(text + '; the game plays on, and its next save tries again');
+  },
+
+  same: function (a, b) {
+    if (!a || !b) return !a && !b;
+    if (a.length !== b.length) return false;
+    for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
   }
 };

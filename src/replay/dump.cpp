@@ -5,23 +5,47 @@
 #include "audio/sound.h"
 #include "core/cp1252.h"
 #include "core/game.h"
+#include "platform/files.h"
 #include "platform/headless_machine.h"
+#include "replay/script.h"
 
 namespace {
 
 nlohmann::json DumpObject(const WorldObject& o, int slot) {
   return {
-      {"slot", slot},           {"HitPoints", o.HitPoints}, {"MaxHitPoints", o.MaxHitPoints},
-      {"Category", o.Category}, {"Family", o.Family},       {"Kind", o.Kind},
-      {"Pose", o.Pose},         {"Phase", o.Phase},         {"AnimState", o.AnimState},
-      {"X", o.X},               {"Y", o.Y},                 {"DrawLayer", o.DrawLayer},
-      {"Frame", o.Frame},       {"SrcLeft", o.SrcLeft},     {"SrcRight", o.SrcRight},
-      {"SrcTop", o.SrcTop},     {"SrcBottom", o.SrcBottom}, {"Width", o.Width},
-      {"Height", o.Height},     {"HalfWidth", o.HalfWidth}, {"HalfHeight", o.HalfHeight},
-      {"Alpha", o.Alpha},       {"Parent", o.Parent},       {"HomeX", o.HomeX},
-      {"HomeY", o.HomeY},       {"Lifetime", o.Lifetime},   {"Age", o.Age},
-      {"VelX", o.VelX},         {"VelY", o.VelY},           {"Heading", o.Heading},
-      {"Thrust", o.Thrust},     {"PosX", o.PosX},           {"PosY", o.PosY},
+      {"slot", slot},
+      {"HitPoints", o.HitPoints},
+      {"MaxHitPoints", o.MaxHitPoints},
+      {"Category", o.Category},
+      {"Family", o.Family},
+      {"Kind", o.Kind},
+      {"Pose", o.Pose},
+      {"Phase", o.Phase},
+      {"AnimState", o.AnimState},
+      {"X", o.X},
+      {"Y", o.Y},
+      {"DrawLayer", o.DrawLayer},
+      {"Frame", o.Frame},
+      {"SrcLeft", o.SrcLeft},
+      {"SrcRight", o.SrcRight},
+      {"SrcTop", o.SrcTop},
+      {"SrcBottom", o.SrcBottom},
+      {"Width", o.Width},
+      {"Height", o.Height},
+      {"HalfWidth", o.HalfWidth},
+      {"HalfHeight", o.HalfHeight},
+      {"Alpha", o.Alpha},
+      {"Parent", o.Parent},
+      {"HomeX", o.HomeX},
+      {"HomeY", o.HomeY},
+      {"Lifetime", o.Lifetime},
+      {"Age", o.Age},
+      {"VelX", o.VelX},
+      {"VelY", o.VelY},
+      {"Heading", o.Heading},
+      {"Thrust", o.Thrust},
+      {"PosX", o.PosX},
+      {"PosY", o.PosY},
   };
 }
 
@@ -41,6 +65,9 @@ nlohmann::json DumpGame(const Game& g, const HeadlessMachine& m) {
   d["GameMode"] = g.GameMode;
   d["Paused"] = g.Paused;
   d["ClickFlag"] = g.ClickFlag;
+  d["TapFlag"] = g.TapFlag;
+  d["TapX"] = g.TapX;
+  d["TapY"] = g.TapY;
   d["QuitRequested"] = g.QuitRequested;
   d["Score"] = g.Score;
   d["Lives"] = g.Lives;
@@ -61,6 +88,11 @@ nlohmann::json DumpGame(const Game& g, const HeadlessMachine& m) {
   d["MusicTrack"] = g.MusicTrack;
   d["MusicTrackLength"] = g.MusicTrackLength;
   d["MusicStartTime"] = g.MusicStartTime;
+  // The snapshot the last keyboard step read: the keys held, by their script names.
+  nlohmann::json keys = nlohmann::json::array();
+  for (int k = 0; k < kKeyCount; ++k)
+    if (g.Keys.down[k]) keys.push_back(KeyName(static_cast<Key>(k)));
+  d["Keys"] = keys;
   d["FireKeyDown"] = g.FireKeyDown;
   d["ShieldKeyDown"] = g.ShieldKeyDown;
   d["ThrustDirection"] = g.ThrustDirection;
@@ -119,12 +151,16 @@ nlohmann::json DumpGame(const Game& g, const HeadlessMachine& m) {
 
   nlohmann::json objects = nlohmann::json::array();
   for (int slot = 1; slot <= kLastSlot; ++slot)
-    if (g.WorldObjects[slot].HitPoints > 0) objects.push_back(DumpObject(g.WorldObjects[slot], slot));
+    if (g.WorldObjects[slot].HitPoints > 0)
+      objects.push_back(DumpObject(g.WorldObjects[slot], slot));
   d["objects"] = objects;
 
   nlohmann::json texts = nlohmann::json::array();
   for (const TextRecord& t : g.TextLog)
-    texts.push_back({{"x", t.x}, {"y", t.y}, {"align", t.align}, {"style", t.style},
+    texts.push_back({{"x", t.x},
+                     {"y", t.y},
+                     {"align", t.align},
+                     {"style", t.style},
                      {"text", Cp1252ToUtf8(t.text)}});
   d["texts"] = texts;
 
@@ -139,8 +175,9 @@ nlohmann::json DumpGame(const Game& g, const HeadlessMachine& m) {
   return d;
 }
 
-bool WriteDump(const Game& g, const HeadlessMachine& m, const std::string& path, std::string& error) {
-  std::ofstream out(path);
+bool WriteDump(const Game& g, const HeadlessMachine& m, const std::string& path,
+               std::string& error) {
+  std::ofstream out(PathFromUtf8(path));
   if (!out) {
     error = "cannot write dump " + path;
     return false;

@@ -55,6 +55,19 @@ bool ParseLong(const std::string& s, long& out) {
   return used == s.size();
 }
 
+// "X Y", a point on the 800x600 picture.
+bool ParseTap(const std::string& rest, int& x, int& y) {
+  std::istringstream words(rest);
+  std::string a, b, extra;
+  long lx = 0, ly = 0;
+  if (!(words >> a >> b) || (words >> extra)) return false;
+  if (!ParseLong(a, lx) || !ParseLong(b, ly)) return false;
+  if (lx < 0 || lx >= 800 || ly < 0 || ly >= 600) return false;
+  x = static_cast<int>(lx);
+  y = static_cast<int>(ly);
+  return true;
+}
+
 std::string KeyList() {
   std::string list;
   for (const char* name : kKeyNames) list += (list.empty() ? "" : " ") + std::string(name);
@@ -149,6 +162,11 @@ bool ParseScript(std::istream& in, Script& script, std::string& error) {
     } else if (verb == "type") {
       e.type = ScriptEvent::Type::Typed;
       if (!ParseTyped(rest, e.text)) return fail("text has characters outside Windows-1252");
+    } else if (verb == "tap") {
+      e.type = ScriptEvent::Type::Tap;
+      if (!ParseTap(Trim(rest), e.x, e.y))
+        return fail("tap needs a point on the picture, X 0..799 and Y 0..599, got '" + Trim(rest) +
+                    "'");
     } else if (verb == "click") {
       e.type = ScriptEvent::Type::Click;
       if (!Trim(rest).empty()) return fail("click takes nothing after it");
@@ -183,6 +201,8 @@ std::string FormatEvent(const ScriptEvent& e) {
       return line + "up " + KeyName(e.key);
     case ScriptEvent::Type::Click:
       return line + "click";
+    case ScriptEvent::Type::Tap:
+      return line + "tap " + std::to_string(e.x) + " " + std::to_string(e.y);
     case ScriptEvent::Type::Dump:
       return line + "dump " + e.text;
     case ScriptEvent::Type::Shot:

@@ -10,11 +10,12 @@
 #include "core/machine.h"
 
 struct ScriptEvent {
-  enum class Type { Down, Up, Typed, Click, Dump, Shot, End };
+  enum class Type { Down, Up, Typed, Click, Tap, Dump, Shot, End };
   long tick = 0;
   Type type = Type::Click;
   Key key = Key::Space;
   std::string text;  // typed bytes (Windows-1252) or a file name
+  int x = 0, y = 0;  // where a tap lands, in picture pixels
 };
 
 struct Script {

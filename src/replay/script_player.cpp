@@ -32,6 +32,9 @@ std::vector<const ScriptEvent*> ScriptPlayer::Before(long tick, Game& g, KeySnap
       case ScriptEvent::Type::Click:
         DXDraw1Click(g);
         break;
+      case ScriptEvent::Type::Tap:
+        DXDraw1Tap(g, e.x, e.y);
+        break;
       case ScriptEvent::Type::Dump:
       case ScriptEvent::Type::Shot:
         after.push_back(&e);

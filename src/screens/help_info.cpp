@@ -85,7 +85,7 @@ void RunPage(Game& g, TextId title, const std::array<PageLine, N>& lines, bool o
   BeginMenu(g, 1);
   QueueText(g, 400, 40, kAlignCentre, 4, TextOf(g, title));
   g.MenuCursor = 1;
-  TakeClick(g);
+  TakeClick(g, kBackItem);
   for (const PageLine& line : lines)
     QueueText(g, 400, line.y, kAlignCentre, line.style,
               own_keys ? HelpLineText(g, line) : std::string(TextOf(g, line.text)));

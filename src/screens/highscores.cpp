@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "persist/highscore_file.h"
 #include "render/font.h"
 #include "screens/menu.h"
 #include "screens/screens.h"
@@ -16,27 +17,9 @@ namespace {
 
 constexpr std::array<MenuItem, 1> kBackItem = {{{TextId::Back, 500}}};
 
-// The best place whose score is strictly lower than Score, 0 when none: an
-// equal score goes below the one already there.
-int FindPlace(const Game& g) {
-  int p = 0;
-  for (int k = kHighscorePlaces; k >= 1; --k)
-    if (g.Score > g.HighscoreScores[k]) p = k;
-  return p;
-}
-
 void InsertScore(Game& g) {
-  const int p = FindPlace(g);
-  if (p >= 1) {
-    for (int k = kHighscorePlaces - 1; k >= p; --k) {
-      g.HighscoreScores[k + 1] = g.HighscoreScores[k];
-      g.HighscoreNames[k + 1] = g.HighscoreNames[k];
-    }
-    g.HighscoreScores[p] = g.Score;
-    g.HighscoreNames[p] = "-";
-    g.HighscoreEntered = 1;
-  }
-  g.HighscorePlace = p;
+  g.HighscorePlace = InsertHighscore(g.HighscoreScores, g.HighscoreNames, g.Score, "-");
+  if (g.HighscorePlace >= 1) g.HighscoreEntered = 1;
 }
 
 // The place under the cursor that picks the name letter by letter, drawn
@@ -62,7 +45,7 @@ void HighscoreListTick(Game& g) {
               std::to_string(i) + ". " + g.HighscoreNames[i] + "..." +
                   std::to_string(g.HighscoreScores[i]));
   g.MenuCursor = 1;
-  TakeClick(g);
+  TakeClick(g, kBackItem);
   DrawMenuItems(g, kBackItem);
   if (g.MenuChoice == 1) ShowMainMenu(g);
 }
@@ -71,7 +54,7 @@ void HighscoreEntryTick(Game& g) {
   BeginMenu(g, 1);
   QueueText(g, 400, 340, kAlignCentre, 4, TextOf(g, TextId::HighscoreEntryTitle));
   g.MenuCursor = 1;
-  TakeClick(g);  // the choice is not acted on here: only Enter typed ends the entry
+  TakeClick(g, kBackItem);  // the choice is not acted on here: only Enter typed ends the entry
   DrawMenuItems(g, kBackItem);
   if (!g.HighscoreEntered) InsertScore(g);
   for (int i = 1; i <= kHighscorePlaces; ++i) {

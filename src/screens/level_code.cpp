@@ -70,7 +70,7 @@ int LevelForCode(int code) {
 }
 
 void LevelCodeTick(Game& g) {
-  BeginMenu(g, kItems.size());  // this screen ignores clicks
+  BeginMenu(g, kItems.size());  // this screen ignores clicks, but takes taps on its items
   const std::string_view label = TextOf(g, TextId::CodeLabel);
   QueueText(g, 400, 40, kAlignCentre, 4, TextOf(g, TextId::StartAtLevel));
   QueueText(g, 310, 340, kAlignLeft, 3, label);
@@ -83,6 +83,7 @@ void LevelCodeTick(Game& g) {
   if (!g.CodeBuffer.empty())
     QueueText(g, 310, 340, kAlignLeft, 5, std::string(label.size(), ' ') + g.CodeBuffer);
   DrawCodeCursor(g, static_cast<int>(label.size()));
+  TakeTap(g, kItems);
   if (g.MenuChoice == 1) TryCode(g);
   DrawMenuItems(g, kItems);
   if (g.MenuChoice == 2) ShowMainMenu(g);

@@ -27,7 +27,7 @@ void MainMenuTick(Game& g) {
   BeginMenu(g, kItems.size());
   QueueText(g, 400, 320, kAlignCentre, 4, TextOf(g, TextId::MainMenuTitle));
   QueueText(g, 400, 20, kAlignCentre, 3, TextOf(g, TextId::MakerAddress));
-  TakeClick(g);
+  TakeClick(g, kItems);
   DrawMenuItems(g, kItems);
   // Quitting is tested first; the others switch the screen.
   if (g.MenuChoice == 6) g.QuitRequested = 1;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/files.h"
 #include "platform/system.h"
 
 namespace {
@@ -33,7 +34,7 @@ bool PaceLog::Write(const std::string& path, const std::string& renderer, bool v
                     std::string& error) const {
   const ProcessCosts costs = ReadProcessCosts();
   const uint64_t end_ns = MonotonicNs();
-  FILE* f = std::fopen(path.c_str(), "w");
+  FILE* f = OpenFile(path, "w");
   if (!f) {
     error = "cannot write the pace log " + path;
     return false;

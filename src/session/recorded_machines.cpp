@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/files.h"
 #include "replay/script.h"
 
 double TickClock::Now() const {
@@ -12,7 +13,7 @@ double TickClock::Now() const {
 RecordingMachine::RecordingMachine(Machine& inner, double start, uint64_t seed,
                                    const std::string& path, std::string& error)
     : ForwardingMachine(inner, start) {
-  file_ = std::fopen(path.c_str(), "w");
+  file_ = OpenFile(path, "w");
   if (!file_) {
     error = "cannot write the recording " + path;
     return;
@@ -49,6 +50,16 @@ void RecordingMachine::Typed(long tick, uint8_t c) {
 void RecordingMachine::Clicked(long tick) {
   FlushTyped();
   if (file_) std::fprintf(file_, "%ld click\n", tick);
+}
+
+void RecordingMachine::Tapped(long tick, int x, int y) {
+  FlushTyped();
+  ScriptEvent e;
+  e.tick = tick;
+  e.type = ScriptEvent::Type::Tap;
+  e.x = x;
+  e.y = y;
+  if (file_) std::fprintf(file_, "%s\n", FormatEvent(e).c_str());
 }
 
 void RecordingMachine::FlushTyped() {

@@ -55,9 +55,10 @@ class RecordingMachine : public ForwardingMachine {
   // Called before tick `tick` runs.
   void BeginTick(long tick);
   KeySnapshot ReadKeys() override { return sample_; }
-  // Between ticks: a typed character or a click, seen by tick `tick`.
+  // Between ticks: a typed character, a click or a tap, seen by tick `tick`.
   void Typed(long tick, uint8_t c);
   void Clicked(long tick);
+  void Tapped(long tick, int x, int y);
   // The session ended before tick `tick`.
   void Finish(long tick);
 

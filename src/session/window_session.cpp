@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "core/cp1252.h"
 #include "core/game.h"
 #include "platform/background_task.h"
+#include "platform/files.h"
 #include "platform/headless_machine.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_machine.h"
@@ -30,6 +32,14 @@ constexpr int kMaxTicksPerFrame = 2;
 constexpr long kStartupTick = 10;  // the tick that installs the sheets
 constexpr long kSteadyTick = 100;  // the pace log's processor time from here on is steady play
 
+// The sound font: a portable copy carries its own in its data folder, an
+// installed game uses the system's.
+std::string SoundFont(const std::string& data_dir) {
+  const auto own = std::filesystem::path(data_dir) / "soundfont" / "TimGM6mb.sf2";
+  std::error_code ec;
+  return std::filesystem::is_regular_file(own, ec) ? own.string() : ZANDROK_SOUNDFONT;
+}
+
 void OpenAudio(SdlMachine& machine, const std::string& data_dir, const Settings& s) {
   std::string message;
   auto sound = OpenSdlSound(kSoundBank, message, s.sound_volume);
@@ -38,7 +48,7 @@ void OpenAudio(SdlMachine& machine, const std::string& data_dir, const Settings&
     return;
   }
   machine.SetSound(std::move(sound));
-  if (auto music = OpenSdlMusic(data_dir, ZANDROK_SOUNDFONT, message, s.music_volume))
+  if (auto music = OpenSdlMusic(data_dir, SoundFont(data_dir), message, s.music_volume))
     machine.SetMusic(std::move(music));
   else
     std::fprintf(stderr, "zandrok: playing without music: %s\n", message.c_str());
@@ -72,20 +82,22 @@ void ShowKeysInHelp(Game& g, const KeyBindings& keys) {
   }
 }
 
-void SaveSettings(const std::string& path, const Settings& s) {
+void SaveSettings(const std::string& path, const SettingsChange& change) {
   if (path.empty()) return;
   std::string error;
-  if (!WriteSettingsFile(path, s, error))
+  if (!SaveSettingsChange(path, change, error))
     std::fprintf(stderr, "zandrok: settings: %s\n", error.c_str());
 }
 
 }  // namespace
 
 struct WindowSession::State {
-  explicit State(const SessionOptions& o) : options(o), settings(o.settings) {}
+  explicit State(const SessionOptions& o)
+      : options(o), settings(o.settings), own_settings(o.settings_change) {}
 
   const SessionOptions& options;
   Settings settings;
+  SettingsChange own_settings;  // the settings this game changed
   std::optional<PaceLog> pace;
   // The sheets decode on a second thread while the window and the audio
   // device open and the blank ticks run; the start-up tick waits for them if
@@ -129,7 +141,7 @@ int WindowSession::State::ChooseMachine() {
   Game& g = *game;
   std::string error;
   if (!options.replay_path.empty()) {
-    std::ifstream in(options.replay_path);
+    std::ifstream in(PathFromUtf8(options.replay_path));
     Script script;
     if (!in || !ParseScript(in, script, error)) {
       std::fprintf(stderr, "zandrok: %s: %s\n", options.replay_path.c_str(),
@@ -171,6 +183,11 @@ void WindowSession::State::ListenToWindow() {
     if (recorder) recorder->Clicked(g.FrameCounter);
     DXDraw1Click(g);
   };
+  events.tapped = [this, &g](int x, int y) {
+    if (player) return;
+    if (recorder) recorder->Tapped(g.FrameCounter, x, y);
+    DXDraw1Tap(g, x, y);
+  };
   events.pause = [this, &g] {
     // A controller cannot type the pause, so its pause button types "P";
     // not on the name and code entries, which would take it as a letter.
@@ -180,7 +197,8 @@ void WindowSession::State::ListenToWindow() {
   events.closed = [this] { closed = true; };
   events.toggled = [this](bool fullscreen) {
     settings.fullscreen = fullscreen;
-    SaveSettings(options.settings_file, settings);
+    own_settings.fullscreen = fullscreen;
+    SaveSettings(options.settings_file, own_settings);
   };
   events.back_buffer = g.BackBuffer.get();
 }
@@ -248,7 +266,7 @@ int WindowSession::Open() {
       if (!decoded) s.sheets.reset();
     });
   }
-  if (o.save_settings_now) SaveSettings(o.settings_file, s.settings);
+  if (o.save_settings_now) SaveSettings(o.settings_file, s.own_settings);
   const Settings& set = s.settings;
   const WindowOptions window{set.fullscreen, set.scale,        set.integer_scale, set.vsync,
                              set.renderer,   o.screenshot_dir, set.keys};
@@ -370,6 +388,18 @@ bool WindowSession::InstallNextSheet() {
 
 bool WindowSession::HeldForSheets() const {
   return s_->held;
+}
+
+const Settings& WindowSession::settings() const {
+  return s_->settings;
+}
+
+void WindowSession::SetTouchSettings(const TouchSettings& touch) {
+  State& s = *s_;
+  if (s.settings.touch == touch) return;
+  s.settings.touch = touch;
+  s.own_settings.touch = touch;
+  SaveSettings(s.options.settings_file, s.own_settings);
 }
 
 int RunWindowSession(const SessionOptions& options) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "persist/settings.h"
+#include "persist/user_files.h"
 
 struct Assets;
 struct Game;
@@ -13,8 +14,13 @@ struct Game;
 struct SessionOptions {
   Settings settings;          // how to show and sound, as saved and overridden
   std::string settings_file;  // where settings are saved; empty: not at all
+  // What this game sets itself (the command line's; F11 adds to it): only
+  // these it saves, into the file as it is then.
+  SettingsChange settings_change;
   bool save_settings_now = false;
   std::string highscore_file;  // empty: highscores last for the session only
+  // A replay's own copy of the player's table, which highscore_file names.
+  std::shared_ptr<const ScratchTable> scratch_table;
   std::string screenshot_dir;  // empty: the working directory
   std::string data_dir;
   std::string record_path;    // write every input to this script
@@ -69,6 +75,11 @@ class WindowSession {
   // The game, once Open has made it (null before), for a driver that shows
   // its state (the state dump of a web page).
   const Game* game() const;
+  // The settings in force: the saved ones with the command line's over them.
+  const Settings& settings() const;
+  // The web page's touch controls were set up anew by the player: they are
+  // kept in the settings file.
+  void SetTouchSettings(const TouchSettings& touch);
 
   // With sheets_follow, once their files are there: decodes one more of the
   // sheets that followed (one per call, between frames, so the menu keeps

@@ -72,6 +72,7 @@ void DispatchMode(Game& g) {
   if (g.GameMode == kModeLevelCode) LevelCodeTick(g);
   AgeFloatingTexts(g);
   g.ClickFlag = 0;
+  g.TapFlag = 0;
 }
 
 void AgeFloatingTexts(Game& g) {
@@ -95,6 +96,12 @@ void DecayShake(Game& g) {
 
 void DXDraw1Click(Game& g) { g.ClickFlag = 1; }
 
+void DXDraw1Tap(Game& g, int x, int y) {
+  g.TapFlag = 1;
+  g.TapX = x;
+  g.TapY = y;
+}
+
 TickResult DXTimer1Timer(Game& g, std::string* error) {
   if (g.FrameCounter == kStartupTick && !StartUp(g, error)) return TickResult::Failed;
   if (g.FrameCounter >= kStartupTick) {
@@ -115,6 +122,7 @@ TickResult DXTimer1Timer(Game& g, std::string* error) {
       WorldUpdate(g);
     }
     g.ClickFlag = 0;
+    g.TapFlag = 0;
     DecayShake(g);
     if (g.GameMode == kModePlay) ClampShipHitPoints(g);
     // A picture nobody will see is not drawn: no step reads it back, so the

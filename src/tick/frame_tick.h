@@ -14,6 +14,8 @@ TickResult DXTimer1Timer(Game& g, std::string* error = nullptr);
 
 // Platform events, delivered between ticks.
 void DXDraw1Click(Game& g);
+// A finger lifted from the picture at (x, y), in picture pixels (0..799, 0..599).
+void DXDraw1Tap(Game& g, int x, int y);
 
 // Steps of the tick, exposed for tests.
 void InitialiseGame(Game& g);

@@ -86,7 +86,7 @@ void ConfirmName(Game& g) {
     g.HighscoreScores[g.HighscorePlace] = g.Score;
     g.HighscoreNames[g.HighscorePlace] = g.NameBuffer;
   }
-  if (g.HighscoreEntered) WriteHighscores(g, g.HighscoreFile);
+  if (g.HighscoreEntered) SaveHighscoreEntry(g, g.HighscoreFile);
   ShowMainMenu(g);
   // The held Enter that typed this finds the main menu's key delay and
   // stays silent, so the confirmation plays the select sound itself.

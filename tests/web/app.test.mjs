@@ -23,7 +23,7 @@ import {
   kModePlay,
   linuxEnd,
   pressUntil,
-  releaseFolder,
+  release,
   root,
   state,
   storeHighscore,
@@ -31,7 +31,6 @@ import {
   untilTick,
 } from './game.mjs';
 
-const release = releaseFolder();
 let browser;
 let chromiumByPuppeteer;
 let work;
@@ -319,9 +318,9 @@ describe('what the game catches', () => {
     await page.evaluate(() => {
       const file = window.zandrok.playerDir + 'settings.toml';
       window.zandrok.FS.writeFile(file, 'music_volume = [\n');
-      Module.zandrokWeb.storage.persist(file);
+      Module.zandrokWeb.storage.save(file);
     });
-    await page.waitForFunction(() => !Module.zandrokWeb.storage.syncing);
+    await page.waitForFunction(() => Module.zandrokWeb.storage.settled());
     await page.reload();
     await untilState(page, (s) => s.GameMode === 4);
     const lines = watch.log.slice(linesBefore).filter((line) => line.includes('zandrok: settings'));

@@ -14,9 +14,8 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { launchFirefox } from './lib.mjs';
 import { open as openIn, pressUntil, untilState } from './puppeteer.mjs';
-import { busyRoad, comparableDump, linuxEnd, releaseFolder } from './game.mjs';
+import { busyRoad, comparableDump, linuxEnd, release } from './game.mjs';
 
-const release = releaseFolder();
 let browser;
 let work;
 before(async () => {
@@ -70,9 +69,9 @@ describe('in Firefox', () => {
       table.set([3, 0x46, 0x46, 0x58], 28); // "FFX"
       const file = window.zandrok.playerDir + 'groar.dat';
       window.zandrok.FS.writeFile(file, table);
-      Module.zandrokWeb.storage.persist(file);
+      Module.zandrokWeb.storage.save(file);
     });
-    await page.waitForFunction(() => !Module.zandrokWeb.storage.syncing);
+    await page.waitForFunction(() => Module.zandrokWeb.storage.settled());
     // The browser was asked to keep the storage (this profile says yes).
     await page.waitForFunction(() => window.zandrok.storageKept === true);
     await page.reload();

@@ -1,59 +1,17 @@
-// Helpers for tests that drive the game's page in chromium through
-// playwright-core, on a page or on a frame of one (both have evaluate and
-// waitForFunction): waiting for a tick or for a state of the game, keys held
-// until the game has seen them, the Linux runner's picture of the main menu,
-// and the release folder and zip that scripts/build-web.sh made.
+// Helpers for the tests of the page as an app (app.test.mjs, and
+// firefox.test.mjs where they do not drive the browser): a key held on a
+// frame of a page until the game has seen it, the Linux runner's picture of
+// the main menu and its end of a recorded road, and a highscore table
+// stored as a save stores it. game-page.mjs's waits work on a frame too
+// (it has evaluate and waitForFunction); they are passed on from here.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { root, untilState } from './game-page.mjs';
 import { decodePng, differingPixels } from './png.mjs';
 
-export const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
-
-// dist/zandrok-VERSION-web (the folder) and its zip, or undefined.
-export function releaseFolder() {
-  const dist = path.join(root, 'dist');
-  if (!fs.existsSync(dist)) return undefined;
-  return fs
-    .readdirSync(dist)
-    .map((name) => path.join(dist, name))
-    .find((p) => /zandrok-[\d.]+-web$/.test(p) && fs.statSync(p).isDirectory());
-}
-
-export const kModePlay = 1;
-export const kModeMainMenu = 4;
-
-export async function untilTick(page, tick, timeout = 30_000) {
-  await page.waitForFunction((t) => window.zandrok && window.zandrok.tick() >= t, tick, { timeout });
-}
-
-// Waits until the game's state (its --dump object) satisfies predicate, a
-// function of it that runs in the page, and returns that state.
-export async function untilState(page, predicate, timeout = 30_000) {
-  try {
-    await page.waitForFunction(
-      (source) => window.zandrok && window.zandrok.tick() > 10 && (0, eval)(source)(window.zandrok.state()),
-      predicate.toString(),
-      { timeout, polling: 50 },
-    );
-  } catch (error) {
-    // Where the game was instead, for the failure's message.
-    const s = await page.evaluate(() => window.zandrok && window.zandrok.state()).catch(() => null);
-    const where = s && {
-      GameMode: s.GameMode,
-      FrameCounter: s.FrameCounter,
-      MenuCursor: s.MenuCursor,
-      NameBuffer: s.NameBuffer,
-      CodeBuffer: s.CodeBuffer,
-    };
-    error.message += `\nwaiting for ${predicate}; the game: ${JSON.stringify(where)}`;
-    throw error;
-  }
-  return page.evaluate(() => window.zandrok.state());
-}
-
-export const state = (page) => page.evaluate(() => window.zandrok.state());
+export { kModeMainMenu, kModePlay, release, root, state, untilState, untilTick } from './game-page.mjs';
 
 // A key held on `keyboard` until the game on `page` has seen it, then released.
 export async function pressUntil(page, keyboard, key, predicate) {
@@ -92,7 +50,7 @@ export function assertMenuLikeLinux(screenshot, work, what) {
 }
 
 // A highscore table whose first place holds `name` with 12345 points, written
-// into the page's storage as the game writes a table (persist, which also
+// into the page's storage as the game writes a table (save, which also
 // tells the page of the save), and written back before this returns.
 export async function storeHighscore(page, name) {
   await page.evaluate((name) => {
@@ -103,9 +61,9 @@ export async function storeHighscore(page, name) {
     for (let i = 0; i < name.length; ++i) table[29 + i] = name.charCodeAt(i);
     const file = window.zandrok.playerDir + 'groar.dat';
     window.zandrok.FS.writeFile(file, table);
-    Module.zandrokWeb.storage.persist(file);
+    Module.zandrokWeb.storage.save(file);
   }, name);
-  await page.waitForFunction(() => !Module.zandrokWeb.storage.syncing);
+  await page.waitForFunction(() => Module.zandrokWeb.storage.settled());
 }
 
 // The busy level (bench/busy-level.txt: a level started by its code, the

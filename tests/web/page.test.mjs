@@ -10,24 +10,30 @@
 // Needs dist/zandrok-VERSION-web (scripts/build-web.sh) and build/zandrok
 // (the Linux runner draws the reference picture).
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { assertMenuLikeLinux as assertMenuLike, pressUntil as pressUntilOn, state, untilState, untilTick } from './game.mjs';
+import {
+  enterName,
+  kModeMainMenu,
+  kModePlay,
+  menuTo,
+  playToNameEntry,
+  pressUntil,
+  release,
+  root,
+  startSound,
+  state,
+  storageSettled,
+  storeLowTable,
+  untilState,
+  untilTick,
+} from './game-page.mjs';
 import { launchChromium, serveStatic, watchPage } from './lib.mjs';
-import { decodePng } from './png.mjs';
+import { decodePng, differingPixels } from './png.mjs';
 
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
-const release = fs
-  .readdirSync(path.join(root, 'dist'))
-  .map((name) => path.join(root, 'dist', name))
-  .find((p) => /zandrok-[\d.]+-web$/.test(p) && fs.statSync(p).isDirectory());
-
-const kModePlay = 1;
-const kModeMainMenu = 4;
-const kModeHighscoreEntry = 14;
-const kModeLevelCode = 16;
 
 let server;
 let browser;
@@ -57,65 +63,28 @@ async function openGame(query = '', { init, routes = {}, waitTick = 15 } = {}) {
   return { context, page, watch };
 }
 
-// A key held until the game has seen it (its state satisfies predicate), as
-// a player's press, then released. (The page draws a frame only so often,
-// and a press and release within one frame would never be seen held.)
-const pressUntil = (page, key, predicate) => pressUntilOn(page, page.keyboard, key, predicate);
-
-// A key pressed for the ticks of one frame of the page and then released, as
-// the shortest press a player makes. (A key held by Playwright would stay
-// down for as long as its messages take, on a busy machine long enough for
-// the menu to move twice.) The event is the page's own, which SDL's handler
-// takes like any other.
-const KEY_CODES = { ArrowDown: 40, ArrowUp: 38, ArrowLeft: 37, ArrowRight: 39 };
-async function tap(page, key) {
-  await page.evaluate(
-    ([key, keyCode]) =>
-      new Promise((resolve) => {
-        const send = (type) => {
-          const event = new KeyboardEvent(type, { key, code: key, bubbles: true, cancelable: true });
-          Object.defineProperty(event, 'keyCode', { get: () => keyCode });
-          Object.defineProperty(event, 'which', { get: () => keyCode });
-          window.dispatchEvent(event);
-        };
-        send('keydown');
-        const from = window.zandrok.tick();
-        const released = () => {
-          if (window.zandrok.tick() <= from) return requestAnimationFrame(released);
-          send('keyup');
-          resolve();
-        };
-        requestAnimationFrame(released);
-      }),
-    [key, KEY_CODES[key]],
+// The Linux runner's picture of the main menu.
+function linuxMenuShot() {
+  const file = path.join(work, 'menu-linux.png');
+  if (fs.existsSync(file)) return decodePng(file);
+  const result = spawnSync(
+    path.join(root, 'build/zandrok'),
+    ['--headless', '--ticks', '200', '--shot', `199:${file}`, '--data', path.join(root, 'build/data')],
+    { env: { ...process.env, XDG_DATA_HOME: path.join(work, 'home') }, encoding: 'utf8' },
   );
+  assert.equal(result.status, 0, result.stderr);
+  return decodePng(file);
 }
 
-// Moves the main menu's highlight to an entry with the arrow keys.
-async function menuTo(page, entry) {
-  for (let i = 0; i < 12; ++i) {
-    const s = await untilState(page, (s) => s.GameMode === 4 && s.MenuKeyDelay === 0);
-    if (s.MenuCursor === entry) return s;
-    const from = s.MenuCursor;
-    await tap(page, from < entry ? 'ArrowDown' : 'ArrowUp');
-    await untilState(page, `(s) => s.MenuCursor !== ${from}`);
-  }
-  throw new Error(`the menu's highlight did not reach entry ${entry}`);
-}
-
-// The "click to play" layer takes the first click (sound starts, the game
-// sees no click).
-async function startSound(page) {
-  await page.click('#play');
-  await page.waitForFunction(() => window.zandrok.sound().gesture);
-}
-
-// The menu's text area (where nothing moves) against the Linux runner's
-// picture; the picture is kept in `work` to look at.
+// The menu's text area ("Hauptmenue" to "Ende"), where nothing moves: the
+// page's picture against the Linux runner's. The browser turns the RGB565
+// picture into its own colours (WebGL's texture, SDL's copy into a 2-D
+// canvas), which may round a channel by a step or two.
 async function assertMenuLikeLinux(page, what) {
   const shot = path.join(work, `menu-${what}.png`);
   await page.screenshot({ path: shot });
-  assertMenuLike(shot, work, what);
+  const diff = differingPixels(decodePng(shot), linuxMenuShot(), { x0: 240, y0: 305, x1: 560, y1: 520, tolerance: 4 });
+  assert.ok(diff.count === 0, `${what}: ${diff.count} pixels of the menu's text differ, the first ${JSON.stringify(diff.first)}`);
 }
 
 describe('the page', () => {
@@ -169,53 +138,16 @@ describe('the page', () => {
 
   test('typed text reaches the game, and a name entered is in the list after a reload', async () => {
     const { context, page, watch } = await openGame();
-    // A table whose places all hold -1 points: any game ends in the name entry.
-    await page.evaluate(() => {
-      const record = new Uint8Array(24);
-      record.set([0xff, 0xff, 0xff, 0xff, 1, 0x41]);
-      const table = new Uint8Array(144);
-      for (let place = 1; place <= 5; ++place) table.set(record, place * 24);
-      window.zandrok.FS.writeFile(window.zandrok.playerDir + 'groar.dat', table);
-      Module.zandrokWeb.storage.persist();
-    });
-    await page.waitForFunction(() => !Module.zandrokWeb.storage.syncing);
+    await storeLowTable(page);
     await page.reload();
     await untilTick(page, 15);
     await startSound(page);
-
-    // "Start bei Level X" and the code of level 25, typed.
-    await menuTo(page, 2);
-    await pressUntil(page, 'Enter', (s) => s.GameMode === 16);
-    await page.keyboard.type('24911');
-    await untilState(page, (s) => s.CodeBuffer === '24911');
-    let s = await pressUntil(page, 'Enter', (s) => s.GameMode === 1 && s.CurrentLevel === 25);
-
-    // Straight into the enemies until the last ship is lost: C places the
-    // ship again and confirms the game-over prompt.
-    await page.keyboard.down('ArrowUp');
-    for (let i = 0; i < 120 && s.GameMode === kModePlay; ++i) {
-      await page.keyboard.down('c');
-      await page.waitForTimeout(200);
-      await page.keyboard.up('c');
-      await page.waitForTimeout(300);
-      s = await state(page);
-    }
-    await page.keyboard.up('ArrowUp');
-    assert.equal(s.GameMode, kModeHighscoreEntry, 'the game did not reach the name entry');
-    // Backspace takes back the whole name. (The C that confirmed the
-    // game-over prompt may have typed itself into the name as well.)
-    await page.keyboard.type('xyz');
-    await untilState(page, (s) => s.NameBuffer.endsWith('XYZ'));
-    await page.keyboard.press('Backspace');
-    await untilState(page, (s) => s.NameBuffer === '');
-    await page.keyboard.type('Web Tester');
-    await untilState(page, (s) => s.NameBuffer === 'WEB TESTER');
-    await page.keyboard.press('Enter');
-    s = await untilState(page, (s) => s.HighscoreNames.includes('WEB TESTER'));
+    await playToNameEntry(page);
+    await enterName(page, 'Web Tester');
 
     // Reloaded at once: the table was written back to the browser's storage.
     await page.reload();
-    s = await untilState(page, (s) => s.GameMode === 4);
+    const s = await untilState(page, (s) => s.GameMode === 4);
     assert.ok(s.HighscoreNames.includes('WEB TESTER'), JSON.stringify(s.HighscoreNames));
     watch.assertClean();
     await context.close();
@@ -226,7 +158,7 @@ describe('the page', () => {
     await untilState(page, (s) => s.GameMode === 4);
     const settings = () => page.evaluate(() => new TextDecoder().decode(window.zandrok.FS.readFile(window.zandrok.playerDir + 'settings.toml')));
     assert.match(await settings(), /music_volume\s*=\s*40/);
-    await page.waitForFunction(() => !Module.zandrokWeb.storage.syncing);
+    await storageSettled(page);
     await page.goto(server.url);
     await untilState(page, (s) => s.GameMode === 4);
     assert.equal((await page.evaluate(() => window.zandrok.sound())).musicVolume, 0.4);
@@ -379,11 +311,11 @@ describe('what the page says when something is missing', () => {
 
   test('a file that fails to load is named', async () => {
     const { context, page } = await openGame('', {
-      routes: { '**/zandrok-menu.data': (route) => route.fulfill({ status: 404, body: 'not found' }) },
+      routes: { '**/zandrok.data': (route) => route.fulfill({ status: 404, body: 'not found' }) },
       waitTick: 0,
     });
     await page.waitForSelector('#message:not(.hidden)');
-    assert.match(await messageText(page), /could not be loaded.*zandrok-menu\.data.*404/s);
+    assert.match(await messageText(page), /could not be loaded.*zandrok\.data.*404/s);
     await context.close();
   });
 

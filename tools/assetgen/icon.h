@@ -4,6 +4,15 @@
 #include <filesystem>
 #include <string>
 
-// Draws the icon from the generated ship sheet under data_dir into a PNG.
-bool WriteIcon(const std::filesystem::path& data_dir, const std::filesystem::path& png,
+// The sizes of the desktop's icon theme (hicolor) the Linux package carries.
+inline constexpr int kIconThemeSizes[] = {16, 32, 48, 64, 128, 256};
+
+// Draws the icon from the generated ship sheet under data_dir into a PNG of
+// size x size pixels.
+bool WriteIcon(const std::filesystem::path& data_dir, const std::filesystem::path& png, int size,
                std::string& error);
+
+// The icon at every size of kIconThemeSizes, as an icon theme's folders:
+// dir/SIZExSIZE/apps/zandrok.png.
+bool WriteIconTheme(const std::filesystem::path& data_dir, const std::filesystem::path& dir,
+                    std::string& error);

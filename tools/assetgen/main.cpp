@@ -19,7 +19,10 @@ int main(int argc, char** argv) {
   std::string sound_dir;
   app.add_option("--sound-files", sound_dir, "folder to write the sound effects to as WAVE files");
   std::string icon_file;
-  app.add_option("--icon", icon_file, "PNG to write the desktop icon to (after --out)");
+  app.add_option("--icon", icon_file, "PNG to write the desktop icon to, 64x64 (after --out)");
+  std::string icon_theme;
+  app.add_option("--icon-theme", icon_theme,
+                 "folder to write the icon to at every size, SIZExSIZE/apps/zandrok.png");
   std::string app_icons_dir;
   app.add_option("--app-icons", app_icons_dir, "folder to write the web app's icons to");
   app.add_option("--contact-sheet", contact_dir, "folder to write PNG previews of every sheet");
@@ -47,7 +50,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (!icon_file.empty() && !WriteIcon(out_dir.empty() ? "data" : out_dir, icon_file, error)) {
+  const std::string icon_data = out_dir.empty() ? "data" : out_dir;
+  if ((!icon_file.empty() && !WriteIcon(icon_data, icon_file, 64, error)) ||
+      (!icon_theme.empty() && !WriteIconTheme(icon_data, icon_theme, error))) {
     std::fprintf(stderr, "assetgen: %s\n", error.c_str());
     return 1;
   }

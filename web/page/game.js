@@ -12,10 +12,13 @@
 //   zandrok.frames      per display frame: the time the game took (ms) and
 //                       the tick it reached, the latest 20000
 //   zandrok.ended       the game's exit code once it has ended, else null
+//   zandrok.touchControls()  the touch controls' rectangles (touch.js)
 import { showMessage } from './messages.js';
 
-// `args`: the command line; `onFirstFrame`: called with the game's first picture.
-export function makeGame(canvas, args, { onFirstFrame }) {
+// `args`: the command line; `onFirstFrame`: called with the game's first
+// picture; `onStorageNotice`: called with a line about the player's files in
+// the browser's storage (no room left, a private window).
+export function makeGame(canvas, args, { onFirstFrame, onStorageNotice }) {
   const gameLog = []; // the game's latest lines on stderr
   const frames = [];
   let ready = false; // the runtime is up: the game's functions can be called
@@ -52,6 +55,7 @@ export function makeGame(canvas, args, { onFirstFrame }) {
         performance.mark('zandrok-menu');
       }
     },
+    onStorageNotice,
     onGameEnd: (code) => {
       window.zandrok.ended = code;
       if (code === 0) {

@@ -10,6 +10,8 @@
 //   sound-start.js   the "click to play" layer
 //   game.js          Emscripten's Module and window.zandrok
 //   loader.js        fetching, compiling and starting the game, with a bar
+//   touch.js         the controls on a touch screen (with touch-layout.js,
+//                    touch-pad.js, touch-settings.js, device-keyboard.js)
 //   keep-storage.js  asking the browser to keep the player's files
 //   offline.js       the service worker (offline play) and the update notice
 //   marks.js         waiting for the page's milestones
@@ -23,6 +25,7 @@ import { loadGame } from './loader.js';
 import { keepOffline } from './offline.js';
 import { showMessage, showNotice } from './messages.js';
 import { playLayer } from './sound-start.js';
+import { startTouch } from './touch.js';
 
 function hasWebGL() {
   try {
@@ -48,11 +51,15 @@ function start() {
   }
   keepBrowserKeys(canvas);
   const sound = playLayer();
-  const Module = makeGame(canvas, args, { onFirstFrame: () => sound.gameShows() });
+  const Module = makeGame(canvas, args, {
+    onFirstFrame: () => sound.gameShows(),
+    onStorageNotice: (text) => showNotice(`Zandrok: ${text}.`, 12),
+  });
   // The game asks the same (platform/gpu_probe.cpp); a WebGL context made
   // only to ask is not cheap where WebGL draws in software.
   if (webgl !== null) Module.webglOffered = webgl;
   keepStorage(Module);
+  startTouch(canvas, Module);
   loadGame(Module, files);
   keepOffline();
 }

@@ -28,10 +28,12 @@ export function showMessage(text, detail, action) {
   message.classList.remove('hidden');
 }
 
-// A line at the bottom of the page for `seconds`.
+// A line at the bottom of the page for `seconds` (a newer one takes its place).
+let noticeTimer = null;
 export function showNotice(text, seconds) {
   const notice = byId('notice');
   notice.textContent = text;
   notice.classList.remove('hidden');
-  setTimeout(() => notice.classList.add('hidden'), seconds * 1000);
+  clearTimeout(noticeTimer);
+  noticeTimer = setTimeout(() => notice.classList.add('hidden'), seconds * 1000);
 }
