@@ -311,11 +311,11 @@ describe('what the page says when something is missing', () => {
 
   test('a file that fails to load is named', async () => {
     const { context, page } = await openGame('', {
-      routes: { '**/zandrok.data': (route) => route.fulfill({ status: 404, body: 'not found' }) },
+      routes: { '**/zandrok-menu.data': (route) => route.fulfill({ status: 404, body: 'not found' }) },
       waitTick: 0,
     });
     await page.waitForSelector('#message:not(.hidden)');
-    assert.match(await messageText(page), /could not be loaded.*zandrok\.data.*404/s);
+    assert.match(await messageText(page), /could not be loaded.*zandrok-menu\.data.*404/s);
     await context.close();
   });
 
