@@ -36,8 +36,10 @@ export function linuxMenuShot(work) {
   return decodePng(file);
 }
 
-// The menu's text area, where nothing moves, in a screenshot (PNG bytes or
-// file) against the Linux runner's; a channel may differ by a step or two.
+// The menu's text area ("Hauptmenue" to "Ende"), where nothing moves, in a
+// screenshot (PNG bytes or file) against the Linux runner's. The browser
+// turns the RGB565 picture into its own colours (WebGL's texture, SDL's copy
+// into a 2-D canvas), which may round a channel by a step or two.
 export function assertMenuLikeLinux(screenshot, work, what) {
   const diff = differingPixels(decodePng(screenshot), linuxMenuShot(work), {
     x0: 240,
