@@ -2,12 +2,13 @@
 // can be had (the README has the latest): the release served on 127.0.0.1 to
 // Debian's chromium, headless, and to Debian's firefox-esr.
 //
-//   node bench/web-figures.mjs [LOADS] [--quick] [--no-firefox] [--no-timing]
-//                              [--release DIR]
+//   node bench/web-figures.mjs [LOADS] [--quick [--phone]] [--no-firefox]
+//                              [--no-timing] [--release DIR]
 //                              (after scripts/build-web.sh and
 //                               cd tests/web && npm ci)
 //
-// --quick: only the sizes and the first visits (for comparing builds);
+// --quick: only the sizes and the first visits (for comparing builds), with
+// --phone the emulated phone's first visits too;
 // --release DIR: another release folder than dist/'s (an older build).
 //
 // Each figure is printed with the load average of the minute before it.
@@ -198,6 +199,10 @@ try {
   console.log(`transferred before the main menu: ${desk.bytes.bytes} bytes (${desk.bytes.files.join(', ')})`);
   console.log(`navigation to the main menu, first visit: ${ms(desk.first)}`);
   if (!quick) await theRest(browser, server, desk);
+  if (quick && args.includes('--phone')) {
+    const phone = await visits(browser, server, { phone: true });
+    console.log(`phone (CPU / 4, 9 Mbit/s, 40 ms), first visit: ${ms(phone.first)}`);
+  }
 } finally {
   await browser.close();
   await server.close();
