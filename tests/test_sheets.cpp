@@ -28,7 +28,8 @@ TEST(Sheets, TheMenusSheetsAloneDrawEveryScreenBetweenLevels) {
   ASSERT_TRUE(DecodeMenuSheets(menus.g.DataDir, *first, error)) << error;
   Surface*& asteroids = first->SheetTable[kCatTarget][1];
   SurfacePtr cut = CutAsteroidsForMenus(*asteroids, kBackdropKinds);
-  ASSERT_LT(SurfaceWidth(*cut) * SurfaceHeight(*cut), SurfaceWidth(*asteroids) * SurfaceHeight(*asteroids) / 2);
+  ASSERT_LT(SurfaceWidth(*cut) * SurfaceHeight(*cut),
+            SurfaceWidth(*asteroids) * SurfaceHeight(*asteroids) / 2);
   SetKeyColour(*cut, KeyColour::Magenta);
   asteroids = cut.get();
   ASSERT_FALSE(AllSheetsDecoded(*first));

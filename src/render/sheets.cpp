@@ -43,7 +43,8 @@ static_assert(kSheets.size() <= 32, "Assets::partial holds a bit per sheet");
 // The menus' cut of the asteroid sheet, taken first where it is there.
 constexpr size_t kAsteroidSheet = 8;
 constexpr char kAsteroidMenuCut[] = "grafik/asteroidenset1-menu.bmp";
-static_assert(kSheets[kAsteroidSheet].category == kCatTarget && kSheets[kAsteroidSheet].family == 1);
+static_assert(kSheets[kAsteroidSheet].category == kCatTarget &&
+              kSheets[kAsteroidSheet].family == 1);
 
 // Where sheet i lives in Assets (A: Assets or const Assets).
 template <typename A>
