@@ -231,8 +231,10 @@ export async function launchFirefox(options = {}) {
 
 // Debian's chromium as launchChromium starts it, but driven by puppeteer-core
 // (over the DevTools protocol). For the service worker's update: under
-// playwright, which attaches itself to every service worker, chromium never
-// looks for a worker's new release once one serves the page.
+// playwright, which attaches itself to every service worker, chromium mostly
+// never asks the server for a new sw.js once a worker serves the page (its
+// registration.update() stays pending); under puppeteer it asks within
+// seconds, as it does for a player.
 export async function launchChromiumByPuppeteer({ args = [], ...options } = {}) {
   const { default: puppeteer } = await import('puppeteer-core');
   return puppeteer.launch({
