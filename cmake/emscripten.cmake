@@ -75,11 +75,20 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
 endif()
 
 # ---- Compile and link flags -----------------------------------------------------
-# C++ exceptions are caught (CLI11, toml++ and the JSON library report errors
-# by throwing; Emscripten's default is to abort on any throw). Emscripten's own
-# JS-based handling: its library cache has no build for WebAssembly's native
-# exception handling, and LLVM 14 is too old for it. Compile and link alike.
-add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fexceptions>)
+# C++ exceptions are caught in three places: the options (CLI11 reports a bad
+# one by throwing), the settings file (toml++) and the numbers of a script
+# (std::stol); Emscripten's default is to abort on any throw. Its handling is
+# its own, in JavaScript (its library cache has no build for WebAssembly's
+# native exception handling, and LLVM 14 is too old for it): every call that
+# an exception could unwind through a function with something to clean up
+# becomes a call out to JavaScript and back, which costs code and time. So
+# only those three files are compiled for it. The throws they catch happen
+# within them (the two libraries are header-only and used there alone) or in
+# the C++ library, which the link takes with exceptions; anywhere else a throw
+# is not caught and ends the program, as on the desktop.
+set(ZANDROK_WEB_CATCHING ${CMAKE_SOURCE_DIR}/src/app/options.cpp
+    ${CMAKE_SOURCE_DIR}/src/persist/settings.cpp ${CMAKE_SOURCE_DIR}/src/replay/script.cpp)
+set_property(SOURCE ${ZANDROK_WEB_CATCHING} APPEND PROPERTY COMPILE_OPTIONS -fexceptions)
 add_link_options(-fexceptions)
 
 # For every program:
@@ -108,10 +117,16 @@ add_link_options(${ZANDROK_WEB_LINK_FLAGS})
 #   -lidbfs.js            the IndexedDB-backed file system for the player's folder.
 #   FORCE_FILESYSTEM=1, EXPORTED_RUNTIME_METHODS=FS  the file system object on
 #                         the module, for the page's script and the tests.
+#   GL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0  WebGL's extensions are not all
+#                         switched on when SDL makes its context: SDL's 2-D
+#                         renderer draws with plain WebGL, and asking for
+#                         every extension took a tenth of a second or more of
+#                         the start where WebGL draws in software.
 function(zandrok_web_page target)
   target_link_options(${target} PRIVATE "SHELL:-s ENVIRONMENT=web" -lidbfs.js
                       "SHELL:-s FORCE_FILESYSTEM=1"
-                      "SHELL:-s EXPORTED_RUNTIME_METHODS=[\"FS\",\"ccall\",\"cwrap\"]")
+                      "SHELL:-s EXPORTED_RUNTIME_METHODS=[\"FS\",\"ccall\",\"cwrap\"]"
+                      "SHELL:-s GL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0")
 endfunction()
 
 # A program for Node on the real file system:
@@ -156,13 +171,16 @@ set_source_files_properties(${ZANDROK_WEB_FAST_SOURCES} PROPERTIES COMPILE_OPTIO
 
 # Both programs of the release, and the timing of the drawing for Node:
 #   zandrok (Node)        the headless runner, zandrok.js beside data/
-#   zandrok_page          the game in a web page: page/zandrok.js, .wasm and
-#                         .data (the sheets as PNG, unpacked at /data/grafik
-#                         before the program starts)
+#   zandrok_page          the game in a web page: page/zandrok.js and .wasm;
+#                         its data are files beside it that the page writes
+#                         into /data (scripts/build-web.sh packs them from
+#                         web-data/: the sheets as PNG, the sound effects as
+#                         WAVE files, and the web app's icons)
 #   zandrok_bench_timing  bench_render.cpp's benchmarks on bench/timing/'s
 #                         harness, for the same harness natively
 function(zandrok_web_targets)
   zandrok_web_node(zandrok)
+  target_sources(zandrok PRIVATE ${ZANDROK_SOUND_BANK})
 
   # The sheets as PNG: a fifth of the BMP files' size, the same pixels.
   set(web_data ${CMAKE_BINARY_DIR}/web-data)
@@ -176,6 +194,19 @@ function(zandrok_web_targets)
     VERBATIM)
   add_custom_target(web_sheets DEPENDS ${web_data}/sheets.stamp)
 
+  # The sound effects as WAVE files (the page loads them after its menu, they
+  # are not compiled in) and the web app's icons, from the host's asset tool.
+  set(assetgen ${ZANDROK_HOST_BUILD}/tools/assetgen/assetgen)
+  add_custom_command(
+    OUTPUT ${web_data}/files.stamp
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${web_data}/sounds ${web_data}/icons
+    COMMAND ${assetgen} --sound-files ${web_data}/sounds --app-icons ${web_data}/icons
+    COMMAND ${CMAKE_COMMAND} -E touch ${web_data}/files.stamp
+    DEPENDS ${ZANDROK_HOST_BUILD}/generated/assets.stamp ${assetgen}
+    COMMENT "The sound effects as WAVE files and the web app's icons"
+    VERBATIM)
+  add_custom_target(web_files DEPENDS ${web_data}/files.stamp)
+
   # The page's side of the platform, in this order: the object the game calls
   # (and downloads), the player's folder in the browser's storage, the sound.
   set(pre_js ${CMAKE_SOURCE_DIR}/src/platform/web_page.pre.js
@@ -185,24 +216,23 @@ function(zandrok_web_targets)
   foreach(file IN LISTS pre_js)
     list(APPEND pre_js_options "SHELL:--pre-js ${file}")
   endforeach()
-  add_executable(zandrok_page ${CMAKE_SOURCE_DIR}/src/main_web.cpp)
+  add_executable(zandrok_page ${CMAKE_SOURCE_DIR}/src/main_web.cpp
+                 ${CMAKE_SOURCE_DIR}/src/audio/sound_bank_web.cpp)
   target_link_libraries(zandrok_page PRIVATE zandrok_core)
   zandrok_target_options(zandrok_page)
   zandrok_web_page(zandrok_page)
   # INITIAL_MEMORY: the decoded sheets and the mixer fit without the heap
   # growing while the game starts.
-  target_link_options(zandrok_page PRIVATE ${pre_js_options}
-                      "SHELL:--preload-file ${web_data}/grafik@/data/grafik"
-                      "SHELL:-s INITIAL_MEMORY=67108864")
+  target_link_options(zandrok_page PRIVATE ${pre_js_options} "SHELL:-s INITIAL_MEMORY=67108864")
   set_target_properties(zandrok_page PROPERTIES OUTPUT_NAME zandrok
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
-  set_property(TARGET zandrok_page APPEND PROPERTY LINK_DEPENDS ${pre_js}
-               ${web_data}/sheets.stamp)
-  add_dependencies(zandrok_page web_sheets)
+  set_property(TARGET zandrok_page APPEND PROPERTY LINK_DEPENDS ${pre_js})
+  add_dependencies(zandrok_page web_sheets web_files)
 
   add_executable(zandrok_bench_timing ${CMAKE_SOURCE_DIR}/bench/bench_render.cpp
                  ${CMAKE_SOURCE_DIR}/bench/timing/main.cpp)
   target_include_directories(zandrok_bench_timing BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/bench/timing)
+  target_sources(zandrok_bench_timing PRIVATE ${ZANDROK_SOUND_BANK})
   target_link_libraries(zandrok_bench_timing PRIVATE zandrok_core)
   target_compile_definitions(zandrok_bench_timing PRIVATE
                              ZANDROK_TEST_DATA_DIR="${ZANDROK_HOST_BUILD}/data"

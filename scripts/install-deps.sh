@@ -17,9 +17,9 @@ packages=(
   g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev zip unzip
   # The browser build: Debian's Emscripten (with its prebuilt library cache;
   # it brings clang, lld, binaryen, node and acorn), oggenc and oggdec for the
-  # music, chromium for the browser tests (driven by playwright-core from npm,
-  # tests/web/).
-  emscripten vorbis-tools chromium
+  # music, chromium and firefox-esr for the browser tests (driven by
+  # playwright-core and puppeteer-core from npm, tests/web/).
+  emscripten vorbis-tools chromium firefox-esr
   # The Linux releases: the package's checkers (lintian, desktop-file-validate,
   # appstreamcli) and mmdebstrap for the clean Debian roots they are tried on.
   lintian desktop-file-utils appstream mmdebstrap
@@ -60,10 +60,12 @@ else
   if [ "$need_update" -eq 1 ]; then "${sudo_cmd[@]}" apt-get update -qq; fi
 fi
 
-# The browser tests' one npm package (playwright-core, pinned in
-# tests/web/package-lock.json), without a browser of its own: they drive
-# Debian's chromium. Installed again only when the lock file changes.
+# The browser tests' npm packages (playwright-core and puppeteer-core with
+# what it needs, pinned in tests/web/package-lock.json), without a browser of
+# their own: they drive Debian's chromium and firefox-esr. Installed again
+# only when the lock file changes.
 web_tests=$(cd "$(dirname "$0")/../tests/web" && pwd)
 if [ ! "$web_tests/node_modules/.package-lock.json" -nt "$web_tests/package-lock.json" ]; then
-  (cd "$web_tests" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+  (cd "$web_tests" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 \
+    npm ci --no-audit --no-fund)
 fi

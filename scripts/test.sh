@@ -92,6 +92,8 @@ bash scripts/clean-root-tests.sh
 
 # The browser: the release built with Emscripten above (the SDL libraries once
 # per machine, in ~/.cache/zandrok), in headless chromium the page, its keys,
-# clicks, storage and pace, and the Node runner against the Linux runner on
+# clicks, storage and pace, the zip in another site's frame, installing,
+# offline play and updates, in headless firefox-esr the menu, keys, a replay,
+# storage and offline play, and the Node runner against the Linux runner on
 # two roads, byte for byte.
 (cd tests/web && node --test)

@@ -5,6 +5,11 @@
 // browser's animation callback: the ticks the time since the last frame calls
 // for, then the newest picture. Nothing here waits or sleeps: a page that
 // blocks freezes the browser's tab.
+//
+// The page starts with the sheets of the menus only; those of play arrive
+// after the menu shows (the page calls zandrok_sheets_arrived) and are
+// installed one per display frame. Until all are in, the session holds its
+// ticks while input waits, so play never starts without them.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -13,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "app/locations.h"
 #include "app/options.h"
 #include "app/run_modes.h"
 #include "core/game.h"
@@ -21,6 +27,7 @@
 #include "platform/sdl_audio.h"
 #include "platform/system.h"
 #include "platform/web_page.h"
+#include "render/sheets.h"
 #include "replay/dump.h"
 #include "session/window_session.h"
 
@@ -38,6 +45,10 @@ struct Page {
   SessionOptions session_options;
   std::unique_ptr<WindowSession> session;
   bool over = false;
+  bool sheets_arrived = false;     // the files of play's sheets are in the file system
+  bool sheets_in = false;          // and installed
+  bool held = false;               // the session waits for them
+  std::shared_ptr<Assets> sheets;  // the menus' sheets, decoded ahead
 };
 Page page;
 
@@ -49,7 +60,12 @@ void Ended(int code) {
 
 void OneFrame() {
   const uint64_t begun = MonotonicNs();
+  if (page.sheets_arrived && !page.sheets_in) page.sheets_in = page.session->InstallNextSheet();
   const bool more = page.session->Frame();
+  if (page.session->HeldForSheets() != page.held) {
+    page.held = !page.held;
+    EM_ASM(if (Module['onHeldForData']) Module['onHeldForData']($0), page.held);
+  }
   // The frame's cost and the tick reached, for the page's own figures.
   EM_ASM(if (Module['onFrame']) Module['onFrame']($0, $1),
          static_cast<double>(MonotonicNs() - begun) / 1e6,
@@ -63,6 +79,9 @@ void OneFrame() {
 void Start() {
   page.session_options = WindowSessionOptions(page.options, page.started_ns);
   page.session_options.frame_burst = kFrameBurst;
+  page.session_options.sheets_follow = true;
+  page.session_options.start_at_once = true;
+  page.session_options.decoded_sheets = page.sheets;
   page.session = std::make_unique<WindowSession>(page.session_options);
   if (const int failed = page.session->Open()) {
     Ended(failed);
@@ -92,6 +111,17 @@ EMSCRIPTEN_KEEPALIVE const char* zandrok_state() {
 EMSCRIPTEN_KEEPALIVE int zandrok_frame_counter() {
   const Game* g = page.session ? page.session->game() : nullptr;
   return g ? static_cast<int>(g->FrameCounter) : -1;
+}
+
+// The page has written the files of play's sheets (and the sound effects)
+// into the file system.
+EMSCRIPTEN_KEEPALIVE void zandrok_sheets_arrived() {
+  page.sheets_arrived = true;
+}
+
+// Whether the sheets of play are installed.
+EMSCRIPTEN_KEEPALIVE int zandrok_sheets_in() {
+  return page.sheets_in ? 1 : 0;
 }
 
 // Sound effects the mixer plays right now.
@@ -164,5 +194,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   OpenPlayerFolder(dir, Start);
+  // While the browser reads the folder: the menus' sheets (unless the
+  // folder was there at once, and the session has begun already).
+  if (!page.session) {
+    page.sheets = std::make_shared<Assets>();
+    std::string ignored;  // the session says what is wrong, decoding again
+    if (!DecodeMenuSheets(FindDataDir(page.options.data_dir), *page.sheets, ignored))
+      page.sheets.reset();
+  }
   return 0;
 }

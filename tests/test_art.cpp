@@ -1,7 +1,8 @@
 // The generated artwork: every cell the game can ask for lies inside its
 // sheet and shows something, every mapped font glyph has ink, no pixel sits so
 // close to a sheet's transparent colour that 16 bits would turn it see-through,
-// and the generator writes the same bytes every time.
+// the generator writes the same bytes every time, and its sound files are the
+// compiled-in effects.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_bank.h"
 #include "core/surface.h"
 #include "render/atlas.h"
 #include "render/font.h"
@@ -284,6 +286,17 @@ TEST(Art, GeneratorWritesTheSameBytesEveryRun) {
     ++compared;
   }
   EXPECT_EQ(compared, 14);
+  fs::remove_all(dir);
+}
+
+TEST(Art, SoundFilesHoldTheBanksWaves) {
+  // The web page reads its effects from these files instead of the bank.
+  const fs::path dir = fs::temp_directory_path() / ("zandrok_sounds_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  const std::string cmd = std::string(ZANDROK_ASSETGEN) + " --sound-files " + dir.string();
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  for (const SoundAsset& s : kSoundBank)
+    EXPECT_TRUE(Bytes(dir / s.name) == std::vector<uint8_t>(s.wave, s.wave + s.size)) << s.name;
   fs::remove_all(dir);
 }
 

@@ -8,11 +8,17 @@
 // game's own exact conversion) and read back the way the game reads a PNG
 // sheet; a pixel that differs fails the tool, so the game draws the same
 // picture from either file.
+//
+// It also writes grafik/asteroidenset1-menu.png, the menus' cut of the
+// asteroid sheet (render/sheets.h: CutAsteroidsForMenus), which the page
+// loads before its menu in place of the whole sheet.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "core/surface.h"
+#include "render/sheets.h"
+#include "screens/transitions.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +65,20 @@ int main(int argc, char** argv) {
   }
   if (ec || count == 0) {
     std::fprintf(stderr, "zandrok_sheet_png: no sheets under %s\n", (data / "grafik").c_str());
+    return 1;
+  }
+  std::string error;
+  SurfacePtr asteroids = LoadSurfaceBmp((data / "grafik/asteroidenset1.bmp").string(), error);
+  SurfacePtr cut = asteroids ? CutAsteroidsForMenus(*asteroids, kBackdropKinds) : nullptr;
+  const fs::path cut_png = out / "grafik/asteroidenset1-menu.png";
+  if (!cut || !SaveSurfacePng(*cut, cut_png.string(), error)) {
+    std::fprintf(stderr, "zandrok_sheet_png: %s\n", error.c_str());
+    return 1;
+  }
+  // Read back as the game reads it: by the .bmp name, the PNG beside it.
+  SurfacePtr again = LoadSurfaceBmp((out / "grafik/asteroidenset1-menu.bmp").string(), error);
+  if (!again || !SamePixels(*cut, *again)) {
+    std::fprintf(stderr, "zandrok_sheet_png: %s does not read back\n", cut_png.c_str());
     return 1;
   }
   std::printf("zandrok_sheet_png: %d sheets written to %s\n", count, out.c_str());

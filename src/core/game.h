@@ -103,6 +103,9 @@ struct Assets {
   SurfacePtr font1, font2, gauges, fills;
   std::array<std::array<Surface*, 26>, 12> SheetTable{};
   SurfacePtr owned[10];  // h1, h2, schiff, schuesse, asteroiden, rses, effekte, goodies, leiste, fschuesse
+  // Sheets held only in the part the menus draw, by load order (bit 0 font1,
+  // ..., bit 4 h1): a web page's first load (render/sheets.h).
+  uint32_t partial = 0;
   // Font-2 glyphs already composed with the fill of styles 2..5 (built on first use).
   std::array<SurfacePtr, 4> composed_glyphs;
 };

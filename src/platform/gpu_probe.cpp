@@ -14,9 +14,11 @@ bool HasAcceleratedGraphics() {
 
 // A page draws through WebGL wherever the browser gives it one (also where
 // WebGL itself draws on the processor, as SwiftShader does: the picture is
-// one texture); without it, SDL's software renderer fills a 2-D canvas.
+// one texture); without it, SDL's software renderer fills a 2-D canvas. The
+// page has asked already where it could (Module.webglOffered).
 bool HasAcceleratedGraphics() {
   return EM_ASM_INT({
+    if (typeof Module['webglOffered'] == 'boolean') return Module['webglOffered'] ? 1 : 0;
     try {
       var canvas = document.createElement('canvas');
       return canvas.getContext('webgl') ? 1 : 0;

@@ -35,9 +35,14 @@ class SdlSound : public SoundDevice {
       if (c) Mix_FreeChunk(c);
   }
 
+  // The effects held in memory are decoded now; those that are files follow
+  // when they are first played.
   bool Load(std::span<const SoundAsset> effects, std::string& message) {
+    effects_ = effects;
     chunks_.assign(effects.size(), nullptr);
+    failed_.assign(effects.size(), false);
     for (size_t i = 0; i < effects.size(); ++i) {
+      if (!effects[i].wave) continue;
       SDL_RWops* rw = SDL_RWFromConstMem(effects[i].wave, static_cast<int>(effects[i].size));
       chunks_[i] = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
       if (!chunks_[i]) {
@@ -52,14 +57,30 @@ class SdlSound : public SoundDevice {
     if (sound < 0 || sound >= static_cast<int>(chunks_.size())) return;
     const MixLevels m = MixLevelsFor(pan, volume, volume_percent_);
     if (m.volume == 0) return;  // inaudible
+    Mix_Chunk* chunk = Chunk(sound);
+    if (!chunk) return;
     const int channel = FreeChannel();
     if (channel < 0) return;
     Mix_Volume(channel, m.volume);
     if (Mix_SetPanning(channel, m.left, m.right) == 0) Report("panning");
-    if (Mix_PlayChannel(channel, chunks_[sound], 0) < 0) Report("playing a sound");
+    if (Mix_PlayChannel(channel, chunk, 0) < 0) Report("playing a sound");
   }
 
  private:
+  // The decoded effect, read from its file the first time it is there.
+  Mix_Chunk* Chunk(int sound) {
+    if (chunks_[sound] || failed_[sound] || !effects_[sound].file) return chunks_[sound];
+    SDL_RWops* rw = SDL_RWFromFile(effects_[sound].file, "rb");
+    if (!rw) return nullptr;  // not there yet
+    chunks_[sound] = Mix_LoadWAV_RW(rw, 1);
+    if (!chunks_[sound]) {
+      failed_[sound] = true;
+      std::fprintf(stderr, "zandrok: sound: cannot load %s: %s\n", effects_[sound].file,
+                   Mix_GetError());
+    }
+    return chunks_[sound];
+  }
+
   // A channel that plays nothing; when all are busy the mixer gets twice as
   // many, so a new play never cuts off a running one. Only this device starts
   // channels, so the one found stays free until it is used.
@@ -82,7 +103,9 @@ class SdlSound : public SoundDevice {
     std::fprintf(stderr, "zandrok: sound: %s failed: %s\n", what, Mix_GetError());
   }
 
+  std::span<const SoundAsset> effects_;
   std::vector<Mix_Chunk*> chunks_;
+  std::vector<bool> failed_;  // a file that is there but holds no sound: said once
   int volume_percent_;
   bool reported_ = false;
 };
@@ -108,8 +131,10 @@ MixLevels MixLevelsFor(int pan, int volume, int volume_percent) {
 
 // ---- Opening and closing ----------------------------------------------------------
 
-std::unique_ptr<SoundDevice> OpenSdlSound(std::span<const SoundAsset> effects, std::string& message,
-                                          int volume_percent) {
+namespace {
+
+std::unique_ptr<SoundDevice> OpenMixer(std::span<const SoundAsset> effects, std::string& message,
+                                       int volume_percent) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     message = std::string("no audio device (") + SDL_GetError() + ")";
     return nullptr;
@@ -132,10 +157,23 @@ std::unique_ptr<SoundDevice> OpenSdlSound(std::span<const SoundAsset> effects, s
     CloseSdlAudio();
     return nullptr;
   }
-#ifdef __EMSCRIPTEN__
-  return HoldUntilGesture(std::move(device));
-#else
   return device;
+}
+
+}  // namespace
+
+std::unique_ptr<SoundDevice> OpenSdlSound(std::span<const SoundAsset> effects,
+                                          [[maybe_unused]] std::string& message,
+                                          int volume_percent) {
+#ifdef __EMSCRIPTEN__
+  // A page sounds only after the player's first gesture, and opening the
+  // browser's audio can hold up its start for most of a second: the mixer
+  // opens with the first effect after that gesture.
+  return HoldUntilGesture([effects, volume_percent](std::string& why) {
+    return OpenMixer(effects, why, volume_percent);
+  });
+#else
+  return OpenMixer(effects, message, volume_percent);
 #endif
 }
 

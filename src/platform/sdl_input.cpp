@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "core/cp1252.h"
 #include "platform/sdl_machine_impl.h"
@@ -155,6 +156,24 @@ void SdlMachine::HandleKeyDown(const void* raw, const WindowEvents& events) {
 void SdlMachine::PumpEvents(const WindowEvents& events) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(&e, events);
+}
+
+bool SdlMachine::InputWaiting() {
+  SDL_PumpEvents();
+  constexpr std::pair<Uint32, Uint32> kPresses[] = {
+      {SDL_TEXTINPUT, SDL_TEXTINPUT},         {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONDOWN},
+      {SDL_JOYBUTTONDOWN, SDL_JOYBUTTONDOWN}, {SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONDOWN},
+      {SDL_FINGERDOWN, SDL_FINGERDOWN},
+  };
+  for (const auto& [first, last] : kPresses)
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, first, last) > 0) return true;
+  SDL_Event keys[64];
+  const int n = SDL_PeepEvents(keys, 64, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+  for (int i = 0; i < n; ++i) {
+    const SDL_Keycode key = keys[i].key.keysym.sym;
+    if (key != SDLK_F11 && key != SDLK_F12) return true;
+  }
+  return false;
 }
 
 void SdlMachine::WaitEvents(const WindowEvents& events, int timeout_ms) {

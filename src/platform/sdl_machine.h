@@ -57,6 +57,10 @@ class SdlMachine : public Machine {
   void PumpEvents(const WindowEvents& events);
   // Waits for an event for at most timeout_ms, then handles all pending ones.
   void WaitEvents(const WindowEvents& events, int timeout_ms);
+  // Whether a press waits to be handled: a key (but the window's own F11 and
+  // F12), typed text, a mouse button, a controller's button or a finger.
+  // Handles nothing; the events stay queued.
+  bool InputWaiting();
   bool Focused() const { return focused_; }
   bool Fullscreen() const;
 

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -66,20 +67,29 @@ namespace {
 
 class GestureGate : public SoundDevice {
  public:
-  explicit GestureGate(std::unique_ptr<SoundDevice> effects) : effects_(std::move(effects)) {
+  explicit GestureGate(std::function<std::unique_ptr<SoundDevice>(std::string&)> open)
+      : open_(std::move(open)) {
     EM_ASM(ZandrokWeb.sound.awaitGesture());
   }
   void Play(int sound, int pan, int volume) override {
-    if (EM_ASM_INT(return ZandrokWeb.sound.effectPasses() ? 1 : 0))
-      effects_->Play(sound, pan, volume);
+    if (!EM_ASM_INT(return ZandrokWeb.sound.effectPasses() ? 1 : 0)) return;
+    if (!effects_ && open_) {
+      std::string why;
+      effects_ = open_(why);
+      open_ = nullptr;  // tried once
+      if (!effects_) std::fprintf(stderr, "zandrok: playing without sound: %s\n", why.c_str());
+    }
+    if (effects_) effects_->Play(sound, pan, volume);
   }
 
  private:
+  std::function<std::unique_ptr<SoundDevice>(std::string&)> open_;
   std::unique_ptr<SoundDevice> effects_;
 };
 
 }  // namespace
 
-std::unique_ptr<SoundDevice> HoldUntilGesture(std::unique_ptr<SoundDevice> effects) {
-  return std::make_unique<GestureGate>(std::move(effects));
+std::unique_ptr<SoundDevice> HoldUntilGesture(
+    std::function<std::unique_ptr<SoundDevice>(std::string& why)> open) {
+  return std::make_unique<GestureGate>(std::move(open));
 }

@@ -35,4 +35,8 @@ void TypeFromPage(const std::string& utf8);
 
 // Effects that are dropped until the player's first click or key and while
 // the browser's audio is not running, rather than queued up to sound at once.
-std::unique_ptr<SoundDevice> HoldUntilGesture(std::unique_ptr<SoundDevice> effects);
+// The device that plays them is opened by `open` with the first effect after
+// that gesture (which creates the browser's audio); if it cannot be opened,
+// one line says why and the game plays on in silence.
+std::unique_ptr<SoundDevice> HoldUntilGesture(
+    std::function<std::unique_ptr<SoundDevice>(std::string& why)> open);

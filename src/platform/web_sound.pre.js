@@ -3,12 +3,15 @@
 // or pressed a key on it. Until then the game runs silently: effects are
 // dropped, not queued (they would all start at once with the sound), and the
 // piece of music the game asked for waits and starts from its beginning with
-// the first gesture.
+// the first gesture. The browser's audio itself is made by that gesture, not
+// before (making it can hold up the page's start for most of a second), and
+// the game's mixer opens on it with the first effect after (web_page.cpp).
 ZandrokWeb.sound = {
   gesture: false,
   listening: false,
   effectsPlayed: 0,
   effectsDropped: 0,
+  resumed: 0,  // when a stopped audio context was last asked to go on
 
   // Called when the game's audio opens.
   awaitGesture: function () {
@@ -23,7 +26,7 @@ ZandrokWeb.sound = {
       if (event.type === 'pointerdown' && event.pointerType !== 'mouse') return;
       self.gesture = true;
       kinds.forEach(function (kind) { window.removeEventListener(kind, start, true); });
-      var context = self.audioContext();
+      var context = self.audioContext() || self.makeAudioContext();
       if (context && context.state !== 'running') context.resume();
       self.music.begin();
       if (Module['onSoundStarts']) Module['onSoundStarts']();
@@ -35,11 +38,30 @@ ZandrokWeb.sound = {
     return Module['SDL2'] && Module['SDL2'].audioContext;
   },
 
+  // The browser's audio, where SDL's audio takes it up when the mixer opens.
+  makeAudioContext: function () {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return null;
+    try {
+      Module['SDL2'] = Module['SDL2'] || {};
+      Module['SDL2'].audioContext = new Context();
+      return Module['SDL2'].audioContext;
+    } catch (e) {
+      err('zandrok: the browser offers no sound here (' + e + ')');
+      return null;
+    }
+  },
+
   // Whether an effect asked for now is heard: after the first gesture, with
-  // the audio context running. Counts what it lets through and what not.
+  // the audio context running (one that the browser stopped meanwhile is
+  // asked to go on). Counts what it lets through and what not.
   effectPasses: function () {
     var context = this.audioContext();
     var passes = this.gesture && !!context && context.state === 'running';
+    if (this.gesture && context && context.state === 'suspended' && Date.now() - this.resumed > 1000) {
+      this.resumed = Date.now();
+      context.resume().catch(function () {});
+    }
     if (passes) this.effectsPlayed++; else this.effectsDropped++;
     return passes;
   },

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int kDotKind = 1, kLargeKind = 2, kSmallKind = 14;
+constexpr int kDotKind = kBackdropKinds[0], kLargeKind = kBackdropKinds[1],
+              kSmallKind = kBackdropKinds[2];
 
 // The large "Z": grid x = 65 + 10 i (i 0..28), y = 120 + 5 j (j 0..25).
 constexpr int LargeX(int i) {

@@ -1,7 +1,14 @@
 // Entering the screens between levels, and the conventions they share.
 #pragma once
 
+#include <array>
+
 struct Game;
+
+// The kinds of asteroid the backdrop places: a dot, the large "Z" and the
+// small letters. (A web page loads only their cells of the asteroid sheet
+// before its menu.)
+inline constexpr std::array<int, 3> kBackdropKinds = {1, 2, 14};
 
 void ShowMainMenu(Game& g);
 void ShowHelp(Game& g);

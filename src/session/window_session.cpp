@@ -106,6 +106,8 @@ struct WindowSession::State {
   std::unique_ptr<Assets> sheets = std::make_unique<Assets>();
   std::optional<BackgroundTask> decoding;
   bool sheets_taken = false;
+  bool all_sheets = false;  // every sheet installed (sheets_follow: once they followed)
+  bool held = false;        // the last pass held the ticks back for the sheets
 
   std::unique_ptr<SdlMachine> sdl;
   std::unique_ptr<Game> game;
@@ -130,6 +132,7 @@ struct WindowSession::State {
   int ChooseMachine();
   void ListenToWindow();
   bool RunTick();
+  bool HoldForSheets();
   void ShowNewest(bool steady_mark);
 };
 
@@ -206,7 +209,7 @@ bool WindowSession::State::RunTick() {
   Game& g = *game;
   const long tick = g.FrameCounter;
   if (tick == kStartupTick && !sheets_taken) {
-    decoding->Wait();
+    if (decoding) decoding->Wait();
     sheets_taken = true;
     g.PreloadedAssets = std::move(sheets);
     Mark("sheets");
@@ -227,6 +230,15 @@ bool WindowSession::State::RunTick() {
   return running;
 }
 
+// Until the sheets of play are in, a tick that could leave the menus waits:
+// one with input waiting to be handled, and every tick of a replay after the
+// start-up. (Only input leaves the menus; what arrives meanwhile stays queued
+// and is handled in order once the sheets are there.)
+bool WindowSession::State::HoldForSheets() {
+  if (all_sheets || !options.sheets_follow || !sheets_taken) return false;
+  return player || sdl->InputWaiting();
+}
+
 void WindowSession::State::ShowNewest(bool steady_mark) {
   if (!sdl->ShowPicture() || !pace) return;
   pace->Present(MonotonicNs(), game->FrameCounter);
@@ -242,10 +254,18 @@ int WindowSession::Open() {
   State& s = *s_;
   const SessionOptions& o = s.options;
   if (!o.pace_log_path.empty()) s.pace.emplace(o.started_ns);
-  s.decoding.emplace([&s] {
-    std::string ignored;
-    if (!DecodeAssets(s.options.data_dir, *s.sheets, ignored)) s.sheets.reset();
-  });
+  s.all_sheets = !o.sheets_follow;
+  if (o.decoded_sheets) {
+    *s.sheets = std::move(*o.decoded_sheets);
+  } else {
+    s.decoding.emplace([&s] {
+      std::string ignored;
+      const bool decoded = s.options.sheets_follow
+                               ? DecodeMenuSheets(s.options.data_dir, *s.sheets, ignored)
+                               : DecodeAssets(s.options.data_dir, *s.sheets, ignored);
+      if (!decoded) s.sheets.reset();
+    });
+  }
   if (o.save_settings_now) SaveSettings(o.settings_file, s.own_settings);
   const Settings& set = s.settings;
   const WindowOptions window{set.fullscreen, set.scale,        set.integer_scale, set.vsync,
@@ -280,10 +300,24 @@ int WindowSession::Open() {
 // focus.
 bool WindowSession::Frame() {
   State& s = *s_;
+  if (!s.running) return false;
+  s.ran = 0;
+  s.held = s.HoldForSheets();
+  if (s.held) {
+    s.pacer.Restart(MonotonicNs());
+    return s.running;
+  }
   s.sdl->PumpEvents(s.events);
   if (s.closed) return false;
+  if (s.options.start_at_once && s.game->FrameCounter <= kStartupTick) {
+    while (s.running && s.game->FrameCounter <= kStartupTick &&
+           !(s.end_tick && s.game->FrameCounter >= *s.end_tick))
+      s.RunTick();
+    s.pacer.Restart(MonotonicNs() + kTickNs);
+    s.ShowNewest(false);
+    return s.running;
+  }
   s.idle = !s.sdl->Focused();
-  s.ran = 0;
   if (s.idle) {
     // Play resumes from the moment the focus comes back, not from before.
     s.pacer.Restart(MonotonicNs());
@@ -338,6 +372,22 @@ int WindowSession::Close() {
 
 const Game* WindowSession::game() const {
   return s_->game.get();
+}
+
+bool WindowSession::InstallNextSheet() {
+  State& s = *s_;
+  if (s.all_sheets || !s.sheets_taken || !s.running) return s.all_sheets;
+  std::string error;
+  if (!DecodeNextSheet(s.options.data_dir, s.game->assets, s.all_sheets, error)) {
+    std::fprintf(stderr, "zandrok: %s\n", error.c_str());
+    s.exit_code = 1;
+    s.running = false;
+  }
+  return s.all_sheets;
+}
+
+bool WindowSession::HeldForSheets() const {
+  return s_->held;
 }
 
 const Settings& WindowSession::settings() const {

@@ -8,6 +8,7 @@
 #include "persist/settings.h"
 #include "persist/user_files.h"
 
+struct Assets;
 struct Game;
 
 struct SessionOptions {
@@ -32,6 +33,19 @@ struct SessionOptions {
   // with the time that passed; a longer gap is dropped. 0: the desktop's
   // loop (one tick a pass, with vsync a display frame's worth).
   int frame_burst = 0;
+  // A web page that shows its menu before the sheets of play have arrived:
+  // only the menus' sheets are decoded at the start, the others one by one
+  // through InstallNextSheet. Until all are in, no tick runs while input
+  // waits (a replay: after the start-up tick), so play never starts without
+  // its sheets; the menu itself runs on.
+  bool sheets_follow = false;
+  // A web page runs the blank ticks and the start-up tick in its first frame,
+  // whose one picture is then the main menu: the blank pictures would only
+  // delay it (each costs the page a present). The ticks are the same.
+  bool start_at_once = false;
+  // Sheets decoded before the session began (a web page decodes its menus'
+  // while the browser reads the player's folder); taken instead of decoding.
+  std::shared_ptr<Assets> decoded_sheets;
 };
 
 // Runs a whole session and returns the program's exit code.
@@ -66,6 +80,14 @@ class WindowSession {
   // The web page's touch controls were set up anew by the player: they are
   // kept in the settings file.
   void SetTouchSettings(const TouchSettings& touch);
+
+  // With sheets_follow, once their files are there: decodes one more of the
+  // sheets that followed (one per call, between frames, so the menu keeps
+  // its pace). True once all are in; false meanwhile and before the start-up
+  // tick. A sheet that cannot be read ends the session with its reason.
+  bool InstallNextSheet();
+  // Whether the last pass held the ticks back for the sheets.
+  bool HeldForSheets() const;
 
  private:
   struct State;

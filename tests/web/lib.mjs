@@ -1,7 +1,8 @@
 // Helpers for the browser tests of the WebAssembly build: a static file server
 // on the loopback address, Debian's chromium launched headless through
-// playwright-core, and a watch over a page that gathers everything that went
-// wrong in it (console errors, uncaught exceptions, failed requests, a crash).
+// playwright-core (and Debian's firefox-esr through puppeteer-core), and a
+// watch over a page that gathers everything that went wrong in it (console
+// errors, uncaught exceptions, failed requests, a crash).
 //
 //   import { serveStatic, launchChromium, openPage } from './lib.mjs';
 //   const server = await serveStatic('build-web/dist');
@@ -133,9 +134,25 @@ export async function launchChromium({ args = [], ...options } = {}) {
   });
 }
 
+// Chromium as launchChromium starts it, but as one context with a profile of
+// its own in the folder `dir` rather than the incognito ones of
+// browser.newContext() (chromium judges whether a page can be installed only
+// outside incognito). Returns playwright's BrowserContext; closing it ends
+// the browser.
+export async function launchChromiumProfile(dir, { args = [], ...options } = {}) {
+  return chromium.launchPersistentContext(dir, {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: [...CHROMIUM_ARGS, ...args],
+    viewport: { width: 800, height: 600 },
+    ...options,
+  });
+}
+
 // Gathers what goes wrong on a page from the moment it is called: console
-// errors, uncaught exceptions, requests that failed or answered 400 or more,
-// and a crash of the page's process. Every console line is kept in `log`
+// errors, uncaught exceptions, requests that failed (but those its own
+// navigation cut short) or answered 400 or more, and a crash of the page's
+// process. Every console line is kept in `log`
 // (as "type: text") for the message of a failed test.
 export function watchPage(page) {
   const errors = [];
@@ -145,9 +162,19 @@ export function watchPage(page) {
     if (msg.type() === 'error') errors.push(`console error: ${msg.text()}`);
   });
   page.on('pageerror', (err) => errors.push(`uncaught: ${err.stack || err.message || err}`));
-  page.on('requestfailed', (req) =>
-    errors.push(`request failed: ${req.url()} (${req.failure()?.errorText ?? 'unknown'})`),
-  );
+  // A request that the page's own navigation away (a reload) cut short is no
+  // fault of the page's: the page loads data after its menu shows.
+  let navigations = 0;
+  const startedAt = new WeakMap();
+  page.on('request', (req) => {
+    if (req.isNavigationRequest() && req.frame() === page.mainFrame()) navigations += 1;
+    startedAt.set(req, navigations);
+  });
+  page.on('requestfailed', (req) => {
+    const why = req.failure()?.errorText ?? 'unknown';
+    if (why === 'net::ERR_ABORTED' && startedAt.get(req) < navigations) return;
+    errors.push(`request failed: ${req.url()} (${why})`);
+  });
   page.on('response', (res) => {
     if (res.status() >= 400) errors.push(`HTTP ${res.status()}: ${res.url()}`);
   });
@@ -172,4 +199,49 @@ export async function openPage(browser, url, { viewport = { width: 800, height: 
   const watch = watchPage(page);
   await page.goto(url);
   return { context, page, watch };
+}
+
+// Debian's firefox-esr (the install script brings it); no browser of
+// Puppeteer's own.
+export const FIREFOX = process.env.ZANDROK_FIREFOX || '/usr/bin/firefox-esr';
+
+// Starts Debian's firefox-esr headless through puppeteer-core, over WebDriver
+// BiDi, with a fresh temporary profile (removed on close). In it, a page that
+// asks to keep its storage is granted it without a prompt (headless, nobody
+// could answer one), and the browser makes no connections of its own.
+// Options go to puppeteer's launch().
+export async function launchFirefox(options = {}) {
+  const { default: puppeteer } = await import('puppeteer-core');
+  return puppeteer.launch({
+    browser: 'firefox',
+    protocol: 'webDriverBiDi',
+    executablePath: FIREFOX,
+    headless: true,
+    extraPrefsFirefox: {
+      'dom.storageManager.prompt.testing': true,
+      'dom.storageManager.prompt.testing.allow': true,
+      'network.captive-portal-service.enabled': false,
+      'network.connectivity-service.enabled': false,
+      'network.dns.disablePrefetch': true,
+      'network.prefetch-next': false,
+    },
+    ...options,
+  });
+}
+
+// Debian's chromium as launchChromium starts it, but driven by puppeteer-core
+// (over the DevTools protocol). For the service worker's update: under
+// playwright, which attaches itself to every service worker, chromium mostly
+// never asks the server for a new sw.js once a worker serves the page (its
+// registration.update() stays pending); under puppeteer it asks within
+// seconds, as it does for a player.
+export async function launchChromiumByPuppeteer({ args = [], ...options } = {}) {
+  const { default: puppeteer } = await import('puppeteer-core');
+  return puppeteer.launch({
+    browser: 'chrome',
+    executablePath: CHROMIUM,
+    headless: true,
+    args: [...CHROMIUM_ARGS, ...args],
+    ...options,
+  });
 }

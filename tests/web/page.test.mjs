@@ -10,7 +10,6 @@
 // Needs dist/zandrok-VERSION-web (scripts/build-web.sh) and build/zandrok
 // (the Linux runner draws the reference picture).
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -32,7 +31,8 @@ import {
   untilTick,
 } from './game-page.mjs';
 import { launchChromium, serveStatic, watchPage } from './lib.mjs';
-import { decodePng, differingPixels } from './png.mjs';
+import { assertMenuLikeLinux as assertMenuLikeLinuxIn } from './game.mjs';
+import { decodePng } from './png.mjs';
 
 
 let server;
@@ -63,28 +63,12 @@ async function openGame(query = '', { init, routes = {}, waitTick = 15 } = {}) {
   return { context, page, watch };
 }
 
-// The Linux runner's picture of the main menu.
-function linuxMenuShot() {
-  const file = path.join(work, 'menu-linux.png');
-  if (fs.existsSync(file)) return decodePng(file);
-  const result = spawnSync(
-    path.join(root, 'build/zandrok'),
-    ['--headless', '--ticks', '200', '--shot', `199:${file}`, '--data', path.join(root, 'build/data')],
-    { env: { ...process.env, XDG_DATA_HOME: path.join(work, 'home') }, encoding: 'utf8' },
-  );
-  assert.equal(result.status, 0, result.stderr);
-  return decodePng(file);
-}
-
-// The menu's text area ("Hauptmenue" to "Ende"), where nothing moves: the
-// page's picture against the Linux runner's. The browser turns the RGB565
-// picture into its own colours (WebGL's texture, SDL's copy into a 2-D
-// canvas), which may round a channel by a step or two.
+// The menu's text area against the Linux runner's picture (game.mjs); the
+// page's picture is kept in `work` to look at.
 async function assertMenuLikeLinux(page, what) {
   const shot = path.join(work, `menu-${what}.png`);
   await page.screenshot({ path: shot });
-  const diff = differingPixels(decodePng(shot), linuxMenuShot(), { x0: 240, y0: 305, x1: 560, y1: 520, tolerance: 4 });
-  assert.ok(diff.count === 0, `${what}: ${diff.count} pixels of the menu's text differ, the first ${JSON.stringify(diff.first)}`);
+  assertMenuLikeLinuxIn(shot, work, what);
 }
 
 describe('the page', () => {
@@ -311,11 +295,11 @@ describe('what the page says when something is missing', () => {
 
   test('a file that fails to load is named', async () => {
     const { context, page } = await openGame('', {
-      routes: { '**/zandrok.data': (route) => route.fulfill({ status: 404, body: 'not found' }) },
+      routes: { '**/zandrok-menu.data': (route) => route.fulfill({ status: 404, body: 'not found' }) },
       waitTick: 0,
     });
     await page.waitForSelector('#message:not(.hidden)');
-    assert.match(await messageText(page), /could not be loaded.*zandrok\.data.*404/s);
+    assert.match(await messageText(page), /could not be loaded.*zandrok-menu\.data.*404/s);
     await context.close();
   });
 

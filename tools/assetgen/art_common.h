@@ -134,6 +134,10 @@ inline double FrameAngle(int frame, int steps) {
 
 // Every sheet-family generator appends its finished sheets.
 void BuildShipSheet(std::vector<Sheet>& out);
+// The player's fighter (art_ship.cpp) pointing along +x, centred near the
+// origin: nose at x 15.5, engine glow to x -19, wing tips at y +-12.5. The
+// app icons draw it large.
+void DrawFighter(cairo_t* cr);
 void BuildShotSheets(std::vector<Sheet>& out);
 void BuildAsteroidSheet(std::vector<Sheet>& out);
 void BuildEnemySheet(std::vector<Sheet>& out);

@@ -19,6 +19,8 @@ constexpr Strip kSatelliteRow = {0, 16, 152, 0, 16, 15};
 const Rgb kHullLight = Hex(0xc8d6ec), kHullDark = Hex(0x34425e), kAccent = Hex(0x38d8ff);
 const Rgb kEngine = Hex(0x9fe8ff);
 
+}  // namespace
+
 // The fighter pointing along +x (local +y is its right side, screen-down when
 // unrotated). Nose at x 15, tail at x -12, wing tips at y +-12.
 void DrawFighter(cairo_t* cr) {
@@ -98,6 +100,8 @@ void DrawFighter(cairo_t* cr) {
   cairo_rectangle(cr, -13, -1.8, 1.2, 3.6);
   cairo_fill(cr);
 }
+
+namespace {
 
 // A muzzle flash at (x, y), pointing forward.
 void DrawMuzzleFlash(cairo_t* cr, double x, double y) {

@@ -77,3 +77,19 @@ bool WriteSoundSource(const std::filesystem::path& cpp_file, std::string& error)
   if (!out) error = "cannot write " + cpp_file.string();
   return static_cast<bool>(out);
 }
+
+bool WriteSoundFiles(const std::filesystem::path& dir, std::string& error) {
+  std::filesystem::create_directories(dir);
+  for (int i = 0; i < static_cast<int>(kSoundFormats.size()); ++i) {
+    const SoundFormat& f = kSoundFormats[i];
+    const std::vector<uint8_t> wave = WaveFile(f.channels, f.rate, SynthesizeSound(i));
+    std::ofstream out(dir / f.name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(wave.data()),
+              static_cast<std::streamsize>(wave.size()));
+    if (!out) {
+      error = "cannot write " + (dir / f.name).string();
+      return false;
+    }
+  }
+  return true;
+}

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app_icons.h"
 #include "art.h"
 #include "audio.h"
 #include "audio_render.h"
@@ -15,11 +16,15 @@ int main(int argc, char** argv) {
   std::string out_dir, sound_source, contact_dir;
   app.add_option("--out", out_dir, "data folder to write (grafik/, musik/)");
   app.add_option("--sound-source", sound_source, "C++ file to write with the sound effects");
+  std::string sound_dir;
+  app.add_option("--sound-files", sound_dir, "folder to write the sound effects to as WAVE files");
   std::string icon_file;
   app.add_option("--icon", icon_file, "PNG to write the desktop icon to, 64x64 (after --out)");
   std::string icon_theme;
   app.add_option("--icon-theme", icon_theme,
                  "folder to write the icon to at every size, SIZExSIZE/apps/zandrok.png");
+  std::string app_icons_dir;
+  app.add_option("--app-icons", app_icons_dir, "folder to write the web app's icons to");
   app.add_option("--contact-sheet", contact_dir, "folder to write PNG previews of every sheet");
   // Listening without the game: render one piece or one sound to a WAVE file.
   std::string render_music, render_sound, wav_file;
@@ -51,11 +56,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "assetgen: %s\n", error.c_str());
     return 1;
   }
+  if (!app_icons_dir.empty() && !WriteAppIcons(app_icons_dir, error)) {
+    std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+    return 1;
+  }
   if (!contact_dir.empty() && !WriteContactSheets(contact_dir, error)) {
     std::fprintf(stderr, "assetgen: %s\n", error.c_str());
     return 1;
   }
   if (!sound_source.empty() && !WriteSoundSource(sound_source, error)) {
+    std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+    return 1;
+  }
+  if (!sound_dir.empty() && !WriteSoundFiles(sound_dir, error)) {
     std::fprintf(stderr, "assetgen: %s\n", error.c_str());
     return 1;
   }

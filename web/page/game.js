@@ -6,6 +6,7 @@
 //   zandrok.playerDir   the player's folder in the page's file system
 //   zandrok.FS          that file system (Emscripten's FS)
 //   zandrok.tick()      the tick the game has reached
+//   zandrok.sheetsIn()  whether the sheets of play (loaded after the menu) are installed
 //   zandrok.sound()     whether sound has started, effects played and dropped,
 //                       the music asked for and playing
 //   zandrok.frames      per display frame: the time the game took (ms) and
@@ -76,6 +77,7 @@ export function makeGame(canvas, args, { onFirstFrame, onStorageNotice }) {
       return Module.FS;
     },
     tick: () => (ready ? Module._zandrok_frame_counter() : -1),
+    sheetsIn: () => ready && Module._zandrok_sheets_in() === 1,
     sound: () =>
       ready ? Object.assign(Module.zandrokWeb.sound.state(), { effectsPlaying: Module._zandrok_effects_playing() }) : null,
     frames,

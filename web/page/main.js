@@ -1,7 +1,9 @@
 // The page around the game, in the order it starts: check what the browser
 // can do, read the command line from the URL, keep the browser's own keys,
-// put up "click to play" for the sound, then load and run the game. Each
-// concern is a module of its own beside this one:
+// put up "click to play" for the sound, then load and run the game, asking
+// to keep the player's files once one is saved and, once the menu shows,
+// keeping the release for offline play. Each concern is a module of its own
+// beside this one:
 //   messages.js      what the page says when something went wrong or ended
 //   command-line.js  the game's options from the URL query
 //   keys.js          which keys are the browser's and which the game's
@@ -10,12 +12,17 @@
 //   loader.js        fetching, compiling and starting the game, with a bar
 //   touch.js         the controls on a touch screen (with touch-layout.js,
 //                    touch-pad.js, touch-settings.js, device-keyboard.js)
+//   keep-storage.js  asking the browser to keep the player's files
+//   offline.js       the service worker (offline play) and the update notice
+//   marks.js         waiting for the page's milestones
 // The player's folder and the sound themselves live in the game's own script
 // (src/platform/web_*.pre.js), since they work on its file system and mixer.
 import { commandLine } from './command-line.js';
 import { makeGame } from './game.js';
+import { keepStorage } from './keep-storage.js';
 import { keepBrowserKeys } from './keys.js';
 import { loadGame } from './loader.js';
+import { keepOffline } from './offline.js';
 import { showMessage, showNotice } from './messages.js';
 import { playLayer } from './sound-start.js';
 import { startTouch } from './touch.js';
@@ -38,7 +45,8 @@ function start() {
   }
   const canvas = document.getElementById('canvas');
   const { args, files } = commandLine(location.search);
-  if (!args.includes('software') && !hasWebGL()) {
+  const webgl = args.includes('software') ? null : hasWebGL();
+  if (webgl === false) {
     showNotice('This browser offers no WebGL: Zandrok draws in software, which may be slower.', 8);
   }
   keepBrowserKeys(canvas);
@@ -47,8 +55,13 @@ function start() {
     onFirstFrame: () => sound.gameShows(),
     onStorageNotice: (text) => showNotice(`Zandrok: ${text}.`, 12),
   });
+  // The game asks the same (platform/gpu_probe.cpp); a WebGL context made
+  // only to ask is not cheap where WebGL draws in software.
+  if (webgl !== null) Module.webglOffered = webgl;
+  keepStorage(Module);
   startTouch(canvas, Module);
   loadGame(Module, files);
+  keepOffline();
 }
 
 start();
