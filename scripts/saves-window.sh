@@ -24,11 +24,12 @@ fail() {
   exit 1
 }
 
-# The window of the game with process id $1, shown and focused.
+# The window of the game with process id $1, shown and focused (--all: the
+# process and the name, not either, which finds the other game's window).
 window_of() {
   local win=""
   for _ in $(seq 1 300); do  # up to 30 s on a loaded machine
-    win=$(xdotool search --onlyvisible --pid "$1" --name '^Zandrok$' 2>/dev/null | head -n1 || true)
+    win=$(xdotool search --all --onlyvisible --pid "$1" --name '^Zandrok$' 2>/dev/null | head -n1 || true)
     [ -n "$win" ] && break
     sleep 0.1
   done
