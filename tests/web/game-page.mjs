@@ -36,7 +36,7 @@ export async function untilState(page, predicate, timeout = 30_000) {
   } catch (error) {
     // Where the game was instead, for the failure's message.
     const s = await page.evaluate(() => window.zandrok && window.zandrok.state()).catch(() => null);
-    const where = s && { GameMode: s.GameMode, FrameCounter: s.FrameCounter, MenuCursor: s.MenuCursor, NameBuffer: s.NameBuffer, CodeBuffer: s.CodeBuffer };
+    const where = s && { GameMode: s.GameMode, FrameCounter: s.FrameCounter, MenuCursor: s.MenuCursor, Keys: s.Keys, Paused: s.Paused, NameBuffer: s.NameBuffer, CodeBuffer: s.CodeBuffer };
     error.message += `\nwaiting for ${predicate}; the game: ${JSON.stringify(where)}`;
     throw error;
   }

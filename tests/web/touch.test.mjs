@@ -17,24 +17,14 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { touchLayout } from '../../web/page/touch-layout.js';
+import { kModePlay, kModeMainMenu, kModeHighscoreEntry, kModeLevelCode, release, root, state, untilState } from './game-page.mjs';
 import { launchChromium, serveStatic, watchPage } from './lib.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
-const root = path.resolve(here, '../..');
 const results = path.join(here, 'results');
-const release = fs.existsSync(path.join(root, 'dist'))
-  ? fs
-      .readdirSync(path.join(root, 'dist'))
-      .map((name) => path.join(root, 'dist', name))
-      .find((p) => /zandrok-[\d.]+-web$/.test(p) && fs.statSync(p).isDirectory())
-  : undefined;
 
-const kModePlay = 1;
-const kModeMainMenu = 4;
 const kModeHelp = 9;
 const kModeHighscores = 13;
-const kModeHighscoreEntry = 14;
-const kModeLevelCode = 16;
 const kNoShip = -999;
 
 const PHONE_LANDSCAPE = { width: 844, height: 390 };
@@ -159,23 +149,7 @@ describe('the game by touch', { skip: !release && 'no dist/zandrok-VERSION-web: 
     return fingers;
   }
 
-  const state = (page) => page.evaluate(() => window.zandrok.state());
   const controlsOf = (page) => page.evaluate(() => window.zandrok.touchControls());
-
-  async function untilState(page, predicate, timeout = 30_000) {
-    try {
-      await page.waitForFunction(
-        (source) => window.zandrok && window.zandrok.tick() > 10 && (0, eval)(source)(window.zandrok.state()),
-        predicate.toString(),
-        { timeout, polling: 50 },
-      );
-    } catch (error) {
-      const s = await page.evaluate(() => window.zandrok && window.zandrok.state()).catch(() => null);
-      const where = s && { GameMode: s.GameMode, FrameCounter: s.FrameCounter, Keys: s.Keys, Paused: s.Paused, NameBuffer: s.NameBuffer };
-      throw new Error(`waiting for ${predicate}; the game: ${JSON.stringify(where)}\n${error.message}`);
-    }
-    return state(page);
-  }
 
   async function ticksLater(page, n) {
     const t = await page.evaluate(() => window.zandrok.tick());

@@ -63,27 +63,27 @@ export function startTouch(canvas, Module) {
   const gameTick = () => (window.zandrok ? window.zandrok.tick() : -1);
   const pad = makeTouchPad({ tick: gameTick, onRealPad: () => hide() });
 
-  const controls = CONTROLS.map((spec) => {
+  const controls = CONTROLS.map((control) => {
     const el = document.createElement('div');
-    el.className = `control ${spec.shape} ${spec.name}`;
+    el.className = `control ${control.shape} ${control.name}`;
     el.setAttribute('role', 'button');
-    el.setAttribute('aria-label', spec.title || spec.caption || spec.label || spec.name);
-    if (spec.name === 'stick') {
+    el.setAttribute('aria-label', control.title || control.caption || control.label || control.name);
+    if (control.name === 'stick') {
       const knob = document.createElement('div');
       knob.className = 'knob';
       el.appendChild(knob);
     } else {
       const label = document.createElement('span');
-      label.textContent = spec.label;
+      label.textContent = control.label;
       el.appendChild(label);
-      if (spec.caption) {
+      if (control.caption) {
         const caption = document.createElement('small');
-        caption.textContent = spec.caption;
+        caption.textContent = control.caption;
         el.appendChild(caption);
       }
     }
     root.appendChild(el);
-    return { ...spec, el, pointer: null, direction: -1 };
+    return { ...control, el, pointer: null, direction: -1 };
   });
 
   // ---- Fingers ------------------------------------------------------------------
