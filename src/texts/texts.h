@@ -1,5 +1,5 @@
-// Every text the player sees, in German (the game's own) and in English,
-// looked up by id. What the player types (names, codes, commands) and what
+// Every text the player sees, in German (the game's own) and every language
+// of po/, looked up by id. What the player types (names, codes, commands) and what
 // needs no words (numbers, markers, the frame around a name) stay out of it.
 #pragma once
 
@@ -11,7 +11,8 @@
 
 struct Game;
 
-// One id per text; the table in texts.cpp has one row per id, in this order.
+// One id per text. po/zandrok.pot has one entry per id, in this order, with
+// the id's name as its msgctxt; the build checks that they agree.
 enum class TextId : uint8_t {
   // The main menu and the level-code screen.
   MainMenuTitle,
