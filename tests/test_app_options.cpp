@@ -57,6 +57,14 @@ TEST(Options, WindowOptionsStayUnsetUnlessGiven) {
   EXPECT_EQ(given.settings.language, Language::English);
 }
 
+TEST(Options, EveryLanguageOfTheCataloguesIsTaken) {
+  for (int i = 0; i < kLanguageCount; ++i) {
+    Options o;
+    ASSERT_FALSE(Parse({"--language", kLanguageCodes[i].data()}, o)) << kLanguageCodes[i];
+    EXPECT_EQ(o.settings.language, static_cast<Language>(i));
+  }
+}
+
 TEST(Options, HeadlessValuesAreParsed) {
   Options o;
   ASSERT_FALSE(Parse({"--headless", "--ticks", "300", "--seed", "9", "--time", "06:00:00", "--warp",
@@ -89,7 +97,7 @@ TEST(Options, ContradictionsAreUsageErrors) {
       {"--headless", "--ticks", "5", "--shot", "12"},
       {"--headless", "--ticks", "5", "--shot", "x:a.png"},
       {"--scale", "9"},
-      {"--language", "fr"},
+      {"--language", "xx"},
   };
   for (const auto& args : cases) {
     Options o;

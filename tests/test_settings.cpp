@@ -53,6 +53,28 @@ TEST(Settings, WrittenFileReadsBackTheSame) {
   EXPECT_EQ(TemporariesIn(dir), std::vector<std::string>{});
 }
 
+// A file that names no language leaves the choice to the system's language,
+// and keeps leaving it when the game saves another setting; a named one of
+// any of the game's languages reads back as written.
+TEST(Settings, LanguageStaysUnsetUntilOneIsChosen) {
+  const auto dir = TempDir("settings-language");
+  const std::string path = (dir / "settings.toml").string();
+  std::string problems, error;
+  SettingsChange windowed;
+  windowed.fullscreen = false;
+  ASSERT_TRUE(SaveSettingsChange(path, windowed, error)) << error;
+  EXPECT_EQ(ReadSettingsFile(path, nullptr, problems).language, std::nullopt);
+  EXPECT_EQ(problems, "");
+  for (int i = 0; i < kLanguageCount; ++i) {
+    SCOPED_TRACE(std::string(kLanguageCodes[i]));
+    SettingsChange chosen;
+    chosen.language = static_cast<Language>(i);
+    ASSERT_TRUE(SaveSettingsChange(path, chosen, error)) << error;
+    EXPECT_EQ(ReadSettingsFile(path, nullptr, problems).language, chosen.language);
+    EXPECT_EQ(problems, "");
+  }
+}
+
 // Each damaged file: defaults for exactly what is wrong, the rest kept, and
 // one line that names the problem.
 TEST(Settings, DamagedFilesGiveDefaultsForWhatIsWrong) {
@@ -113,8 +135,8 @@ TEST(Settings, DamagedFilesGiveDefaultsForWhatIsWrong) {
       {"many unknown keys", "a = 1\nb = 2\nc = 3\nd = 4\ne = 5\nfullscreen = false\n", windowed,
        "unknown key 'c'; 2 more unknown keys"},
       {"very long key", long_key.c_str(), windowed, "kkk...'"},
-      {"unknown language", "language = \"fr\"\nfullscreen = false\n", windowed,
-       "'language' must be \"de\" or \"en\""},
+      {"unknown language", "language = \"xx\"\nfullscreen = false\n", windowed,
+       "'language' must be one of \"de\", \"en\", "},
       {"language not a string", "language = 1\nfullscreen = false\n", windowed, "'language'"},
       // The web page's touch controls: a wrong entry gets its default.
       {"touch table", "fullscreen = false\n[touch]\nsize = 150\n", large_touch, ""},

@@ -17,6 +17,15 @@ std::string Description(const KeyBindings& keys) {
          "fires, B shields, Start chooses, Back leaves, Y or Guide pauses.";
 }
 
+// "de (German), en (English), fr (French)": the languages --language takes.
+std::string LanguagesHelp() {
+  std::string out;
+  for (int i = 0; i < kLanguageCount; ++i)
+    out += (i ? ", " : "") + std::string(kLanguageCodes[i]) + " (" +
+           std::string(kLanguageNames[i]) + ")";
+  return out;
+}
+
 // The player's own keys from the settings file, else the defaults; what is
 // wrong with the file is told when the game runs.
 KeyBindings KeysInForce() {
@@ -108,9 +117,16 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& o) {
   auto* sound = app.add_option("--sound-volume", raw.sound_volume,
                                "effects loudness in percent, 0 silent, 100 the game's own (saved)")
                     ->check(CLI::Range(0, 100));
-  auto* language = app.add_option("--language", raw.language,
-                                  "the language of the texts: de (German) or en (English) (saved)")
-                       ->check(CLI::IsMember({"de", "en"}));
+  const std::vector<std::string> codes(kLanguageCodes.begin(), kLanguageCodes.end());
+  auto* language =
+      app.add_option("--language", raw.language,
+                     "the language of the texts: " + LanguagesHelp() +
+                         " (saved); without it and the settings, the system's if the game has "
+                         "it, else German")
+          ->check(CLI::IsMember(codes));
+  app.add_option("--system-languages", o.system_languages,
+                 "the system's preferred languages, most preferred first (fr-FR,en), instead of "
+                 "asking the system (the web page passes the browser's)");
   app.add_option("--data", o.data_dir, "folder holding grafik/ and musik/");
   app.add_option("--highscores", o.highscores, "the highscore file to read and write");
   app.add_option("--record", o.record_path, "write every input of this session to a script");

@@ -24,6 +24,11 @@ struct Options {
   // this run and are saved; unset ones leave the saved value.
   SettingsChange settings;
 
+  // The system's preferred languages, most preferred first ("fr-FR,en"), for
+  // when the settings name none; empty: the system is asked. The web page
+  // passes the browser's.
+  std::string system_languages;
+
   // Files and folders.
   std::string data_dir;    // --data; empty: looked up
   std::string highscores;  // --highscores; empty: the player's own table

@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "persist/settings.h"
 #include "platform/files.h"
+#include "platform/system.h"
 #include "replay/script.h"
 #include "runner/runner.h"
 #include "session/window_session.h"
@@ -51,6 +52,10 @@ SessionOptions WindowSessionOptions(const Options& o, uint64_t started_ns) {
   SessionOptions session;
   session.settings = WithChange(saved, o.settings);
   session.settings_change = o.settings;
+  // The page passes the browser's languages; the desktop asks the system.
+  session.system_language =
+      FirstKnownLanguage(o.system_languages.empty() ? PreferredLocales() : o.system_languages)
+          .value_or(Language::German);
   session.settings_file = files.settings;
   session.save_settings_now = !files.settings.empty() && (missing || !(session.settings == saved));
   session.highscore_file = files.highscores;

@@ -51,6 +51,18 @@ constexpr int kMaxUnknownKeysNamed = 3;
 // Text from the file (a key, the parser's description of a fault) shown in
 // the one line: no control character of it may break or garble that line, and
 // a long key is cut.
+// "\"de\", \"en\" or \"fr\"": the codes the settings take, as the file and
+// its problems name them.
+std::string QuotedLanguageCodes() {
+  std::string out;
+  for (int i = 0; i < kLanguageCount; ++i)
+    out += (i == 0                    ? ""
+            : i + 1 == kLanguageCount ? " or "
+                                      : ", ") +
+           ("\"" + std::string(kLanguageCodes[i]) + "\"");
+  return out;
+}
+
 std::string Printable(std::string_view text, size_t max = std::string_view::npos) {
   std::string out;
   for (char c : text.substr(0, max)) {
@@ -325,7 +337,11 @@ Settings ParseSettings(std::string_view text, std::string& problems) {
   ReadInt(t, "sound_volume", 0, 100, s.sound_volume, p);
   if (const toml::node* n = t.get("language")) {
     auto v = n->value_exact<std::string>();
-    if (!v || !ParseLanguageCode(*v, s.language)) p.Add("'language' must be \"de\" or \"en\"");
+    Language language = Language::German;
+    if (v && ParseLanguageCode(*v, language))
+      s.language = language;
+    else
+      p.Add("'language' must be one of " + QuotedLanguageCodes());
   }
   ReadKeyTable(t, s.keys, p);
   ReadTouchTable(t, s.touch, p);
@@ -357,8 +373,10 @@ std::string FormatSettings(const Settings& s) {
       << "# Loudness in percent of the game's own level (0 is silent).\n"
       << "music_volume = " << s.music_volume << "\n"
       << "sound_volume = " << s.sound_volume << "\n"
-      << "# The language of the texts: \"de\" (German) or \"en\" (English).\n"
-      << "language = \"" << LanguageCode(s.language) << "\"\n";
+      << "# The language of the texts: " << QuotedLanguageCodes() << ". Without it the\n"
+      << "# game speaks the system's language if it has it, else German.\n"
+      << (s.language ? "" : "# ") << "language = \""
+      << LanguageCode(s.language.value_or(Language::German)) << "\"\n";
   // A table ends the file: every key after it would belong to it.
   FormatKeyTable(s.keys, out);
   out << "\n# The web page's controls on a touch screen: their size in percent of their\n"

@@ -32,7 +32,9 @@ struct Settings {
   RendererChoice renderer = RendererChoice::Auto;
   int music_volume = 100;  // percent of the game's own level, 0..100
   int sound_volume = 100;
-  Language language = Language::German;     // of the texts on screen
+  // Of the texts on screen; none: the system's preferred language if the
+  // game has it, else German.
+  std::optional<Language> language;
   KeyBindings keys = DefaultKeyBindings();  // the [keys] table: the player's own keys
   TouchSettings touch;                      // the [touch] table
   bool operator==(const Settings&) const = default;

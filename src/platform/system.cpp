@@ -14,9 +14,8 @@
 
 #ifdef _WIN32
 // windows.h first: psapi.h builds on its types.
-#include <windows.h>
-
 #include <psapi.h>
+#include <windows.h>
 #else
 #include <sys/resource.h>
 #include <time.h>
@@ -88,6 +87,19 @@ std::string ExecutableDir() {
   SDL_free(base);
   return dir;
 #endif
+}
+
+std::string PreferredLocales() {
+  std::string out;
+  SDL_Locale* locales = SDL_GetPreferredLocales();
+  if (!locales) return out;
+  for (const SDL_Locale* l = locales; l->language; ++l) {
+    if (!out.empty()) out += ',';
+    out += l->language;
+    if (l->country) out += std::string("_") + l->country;
+  }
+  SDL_free(locales);
+  return out;
 }
 
 std::string UserDataDir(std::string& error) {

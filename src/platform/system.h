@@ -29,6 +29,12 @@ std::string UserDataDir(std::string& error);
 // dir joined with name by the system's separator (dir may end in one).
 std::string JoinPath(const std::string& dir, const std::string& name);
 
+// ---- Language ----
+// The system's preferred locales, most preferred first, as "fr_FR,en" (SDL's
+// preferred locales: on Linux from LANGUAGE, LC_ALL, LC_MESSAGES and LANG);
+// empty when the system names none.
+std::string PreferredLocales();
+
 // ---- The process's own costs ----
 struct ProcessCosts {
   uint64_t cpu_ns = 0;          // user and system time of all threads so far

@@ -283,7 +283,7 @@ int WindowSession::Open() {
   s.game = std::make_unique<Game>();
   s.game->DataDir = o.data_dir;
   s.game->HighscoreFile = o.highscore_file;
-  s.game->TextLanguage = set.language;
+  s.game->TextLanguage = set.language.value_or(o.system_language);
   s.game->RecordTexts = !o.dump_path.empty();
   ShowKeysInHelp(*s.game, set.keys);
   if (const int failed = s.ChooseMachine()) return failed;

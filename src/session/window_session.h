@@ -12,7 +12,10 @@ struct Assets;
 struct Game;
 
 struct SessionOptions {
-  Settings settings;          // how to show and sound, as saved and overridden
+  Settings settings;  // how to show and sound, as saved and overridden
+  // The language when the settings name none: the system's preferred one if
+  // the game has it, else German.
+  Language system_language = Language::German;
   std::string settings_file;  // where settings are saved; empty: not at all
   // What this game sets itself (the command line's; F11 adds to it): only
   // these it saves, into the file as it is then.
