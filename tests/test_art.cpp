@@ -139,9 +139,10 @@ TEST(Art, EveryMappedGlyphHasInkAndSpaceIsEmpty) {
   };
   for (int ch = 1; ch < 256; ++ch) {
     const int g1 = Font1Glyph(static_cast<uint8_t>(ch)), g2 = Font2Glyph(static_cast<uint8_t>(ch));
+    const bool blank = ch == ' ' || ch == 0xA0;  // the no-break space is a space too
     if (g1 > 0) {
       const int ink = VisiblePixels(f1, cell(g1, 7), magenta);
-      if (ch == ' ')
+      if (blank)
         EXPECT_EQ(ink, 0) << "font 1 space";
       else
         EXPECT_GT(ink, 0) << "font 1 character " << ch;
@@ -157,7 +158,7 @@ TEST(Art, EveryMappedGlyphHasInkAndSpaceIsEmpty) {
           shown += p != magenta;
         }
       }
-      if (ch == ' ') {
+      if (blank) {
         EXPECT_EQ(shown, 0) << "font 2 space";
       } else {
         EXPECT_GT(fill, 0) << "font 2 character " << ch;

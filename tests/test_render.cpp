@@ -23,23 +23,22 @@ TEST(Atlas, RowsAndSpecialRules) {
     SrcRect expected;
   };
   const Case cases[] = {
-      {3, 1, 1, 1, 1, {0, 0, 38, 36}},                 // ship, plain
-      {3, 1, 64, 1, 4, {2394, 114, 2432, 150}},        // ship, shield, last step
-      {3, 1, 5, 1, 2, {152, 38, 190, 75}},             // ship, right gun pose
-      {3, 1, 1, 2, 1, {0, 152, 16, 167}},              // satellite
-      {5, 1, 3, 1, 0, {136, 0, 204, 65}},              // asteroid kind 1
-      {5, 1, 10, 17, 0, {2772, 256, 2791, 278}},       // kind 17 rows of ten
-      {5, 1, 11, 17, 0, {2601, 279, 2620, 301}},
-      {5, 1, 40, 17, 0, {2772, 325, 2791, 347}},
-      {6, 1, 4, 1, 0, {0, 150, 49, 200}},              // explosion
-      {6, 1, 2, 3, 0, {51, 275, 75, 300}},             // spark kind 3
-      {4, 1, 7, 6, 16, {934, 46, 945, 56}},            // mine by pose
-      {4, 1, 3, 7, 0, {797, 68, 811, 81}},             // exhaust flame
-      {11, 1, 2, 2, 0, {22, 23, 44, 43}},              // enemy shot shares geometry
-      {5, 2, 2, 9, 0, {770, 279, 859, 367}},           // enemy kind 9
-      {2, 2, 7, 3, 0, {0, 0, 800, 600}},               // background, any frame
-      {10, 1, 9, 9, 0, {0, 0, 800, 96}},               // status bar
-      {7, 1, 8, 2, 0, {224, 32, 256, 64}},             // pickup kind 2
+      {3, 1, 1, 1, 1, {0, 0, 38, 36}},            // ship, plain
+      {3, 1, 64, 1, 4, {2394, 114, 2432, 150}},   // ship, shield, last step
+      {3, 1, 5, 1, 2, {152, 38, 190, 75}},        // ship, right gun pose
+      {3, 1, 1, 2, 1, {0, 152, 16, 167}},         // satellite
+      {5, 1, 3, 1, 0, {136, 0, 204, 65}},         // asteroid kind 1
+      {5, 1, 10, 17, 0, {2772, 256, 2791, 278}},  // kind 17 rows of ten
+      {5, 1, 11, 17, 0, {2601, 279, 2620, 301}}, {5, 1, 40, 17, 0, {2772, 325, 2791, 347}},
+      {6, 1, 4, 1, 0, {0, 150, 49, 200}},     // explosion
+      {6, 1, 2, 3, 0, {51, 275, 75, 300}},    // spark kind 3
+      {4, 1, 7, 6, 16, {934, 46, 945, 56}},   // mine by pose
+      {4, 1, 3, 7, 0, {797, 68, 811, 81}},    // exhaust flame
+      {11, 1, 2, 2, 0, {22, 23, 44, 43}},     // enemy shot shares geometry
+      {5, 2, 2, 9, 0, {770, 279, 859, 367}},  // enemy kind 9
+      {2, 2, 7, 3, 0, {0, 0, 800, 600}},      // background, any frame
+      {10, 1, 9, 9, 0, {0, 0, 800, 96}},      // status bar
+      {7, 1, 8, 2, 0, {224, 32, 256, 64}},    // pickup kind 2
   };
   for (const Case& c : cases) {
     const SrcRect r = AtlasRect(c.category, c.family, c.frame, c.kind, c.pose);
@@ -51,7 +50,7 @@ TEST(Atlas, RowsAndSpecialRules) {
 }
 
 TEST(Atlas, CombinationsNoObjectHasAreEmpty) {
-  const int cases[][5] = {{1, 1, 1, 1, 1}, {3, 1, 1, 1, 5}, {5, 1, 41, 17, 0},
+  const int cases[][5] = {{1, 1, 1, 1, 1},  {3, 1, 1, 1, 5},  {5, 1, 41, 17, 0},
                           {11, 1, 1, 6, 1}, {5, 2, 1, 10, 0}, {8, 1, 1, 1, 0}};
   for (const auto& c : cases) {
     const SrcRect r = AtlasRect(c[0], c[1], c[2], c[3], c[4]);
@@ -207,12 +206,20 @@ TEST(Glyphs, CharacterTables) {
   const struct {
     uint8_t c;
     int f1, f2;
-  } cases[] = {{'A', 1, 1}, {'z', 86, 106}, {'0', 47, 27}, {'9', 46, 36}, {0xC4, 27, 37},
-               {0xFC, 0, 113}, {' ', 55, 107}, {'~', 0, 108}, {0x80, 0, 50}, {'[', 51, 0},
-               {0xDF, 0, 0}, {'<', 56, 55}, {',', 31, 80}};
+  } cases[] = {{'A', 1, 1},     {'z', 86, 106}, {'0', 47, 27},  {'9', 46, 36},   {0xC4, 27, 37},
+               {0xFC, -1, 113}, {' ', 55, 107}, {'~', -1, 108}, {0x80, -1, 50},  {'[', 51, -1},
+               {0xDF, -1, -1},  {'<', 56, 55},  {',', 31, 80},  {0xA0, 55, 107}, {'#', 0, 0}};
+  // -1: a cell added after the original ones (font 1 past 90, font 2 past 120,
+  // on rows of their own below the original sheet).
   for (const auto& c : cases) {
-    EXPECT_EQ(Font1Glyph(c.c), c.f1) << int(c.c);
-    EXPECT_EQ(Font2Glyph(c.c), c.f2) << int(c.c);
+    if (c.f1 < 0)
+      EXPECT_GT(Font1Glyph(c.c), 90) << int(c.c);
+    else
+      EXPECT_EQ(Font1Glyph(c.c), c.f1) << int(c.c);
+    if (c.f2 < 0)
+      EXPECT_GT(Font2Glyph(c.c), 120) << int(c.c);
+    else
+      EXPECT_EQ(Font2Glyph(c.c), c.f2) << int(c.c);
   }
 }
 
@@ -245,11 +252,11 @@ struct GlyphDraw : ::testing::Test {
   SurfacePtr font1, font2, fills;
 };
 
-TEST_F(GlyphDraw, StyleOneLeavesAGapForSmallUmlauts) {
-  QueueText(t.g, 0, 100, kAlignLeft, 1, "d\xFC" "c");
+TEST_F(GlyphDraw, StyleOneLeavesAGapWhereAByteHasNoGlyph) {
+  QueueText(t.g, 0, 100, kAlignLeft, 1, "d#c");
   Draw();
   EXPECT_NE(At(8, 100), 0);   // d
-  EXPECT_EQ(At(16, 100), 0);  // ü has no small-font glyph
+  EXPECT_EQ(At(16, 100), 0);  // # has no small-font glyph
   EXPECT_NE(At(24, 100), 0);  // c
 }
 
@@ -257,7 +264,7 @@ TEST_F(GlyphDraw, StylesPickTheirFillAndGlyphZeroShowsIt) {
   const int expected_fill[] = {0, 0, 102, 100, 101, 103};  // styles 2..5 -> fills 3,1,2,4
   for (int style = 2; style <= 5; ++style) {
     ClearGlyphQueue(t.g);
-    QueueText(t.g, 0, 100, kAlignLeft, style, "A\xDF");  // ß has no glyph: a fill square
+    QueueText(t.g, 0, 100, kAlignLeft, style, "A#");  // # has no glyph: a fill square
     Draw();
     EXPECT_EQ(At(15, 100), expected_fill[style]) << style;
     EXPECT_EQ(At(30 + 14, 114), expected_fill[style]) << style;

@@ -199,7 +199,7 @@ TEST(HelpPage, ShowsThePlayersOwnKeys) {
             "<<Keypad MemSubtrac>> = Bremsen/Negativ Beschleunigen");
 
   EXPECT_EQ(DrawableKeyName("Left Ctrl", Language::German), "Left Ctrl");
-  EXPECT_EQ(DrawableKeyName("\xDF", Language::German), "Eszett");
+  EXPECT_EQ(DrawableKeyName("\xA7", Language::German), "Paragraf");  // the fonts have no §
   EXPECT_EQ(DrawableKeyName("#", Language::English), "Hash");
   EXPECT_EQ(DrawableKeyName("Keypad {", Language::English), "Keypad ?");
   EXPECT_EQ(KeyLineWithNames("Taste <<X>>           = Schiessen", {}, Language::German),

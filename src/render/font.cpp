@@ -6,6 +6,7 @@
 #include <array>
 
 #include "core/game.h"
+#include "render/font_cells.h"
 
 namespace {
 
@@ -15,37 +16,19 @@ struct GlyphMap {
 };
 
 // Characters other than letters and digits, by byte value (Windows-1252).
-constexpr std::array<GlyphMap, 30> kSymbols = {{
-    {196, 27, 37},  // Ä
-    {214, 28, 38},  // Ö
-    {220, 29, 39},  // Ü
-    {228, 0, 111},  // ä
-    {246, 0, 112},  // ö
-    {252, 0, 113},  // ü
-    {' ', 55, 107},
-    {'.', 30, 42},
-    {',', 31, 80},
-    {';', 32, 44},
-    {':', 33, 43},
-    {'-', 34, 51},
-    {'_', 35, 52},
-    {'!', 36, 41},
-    {'?', 37, 40},
-    {'+', 48, 109},
-    {'/', 49, 49},
-    {'\\', 50, 48},
-    {'[', 51, 0},
-    {']', 52, 0},
-    {'=', 53, 45},
-    {'*', 54, 46},
-    {'<', 56, 55},
-    {'>', 57, 56},
-    {'&', 0, 47},
-    {'(', 0, 53},
-    {')', 0, 54},
-    {'@', 0, 79},
-    {'~', 0, 108},
-    {128, 0, 50},  // euro sign
+constexpr std::array<GlyphMap, 31> kSymbols = {{
+    {196, 27, 37},                    // Ä
+    {214, 28, 38},                    // Ö
+    {220, 29, 39},                    // Ü
+    {228, 0, 111},                    // ä
+    {246, 0, 112},                    // ö
+    {252, 0, 113},                    // ü
+    {' ', 55, 107}, {0xA0, 55, 107},  // no-break space, as French puts before ; : ! ? and inside
+                                      // guillemets
+    {'.', 30, 42},  {',', 31, 80},   {';', 32, 44},  {':', 33, 43}, {'-', 34, 51},  {'_', 35, 52},
+    {'!', 36, 41},  {'?', 37, 40},   {'+', 48, 109}, {'/', 49, 49}, {'\\', 50, 48}, {'[', 51, 0},
+    {']', 52, 0},   {'=', 53, 45},   {'*', 54, 46},  {'<', 56, 55}, {'>', 57, 56},  {'&', 0, 47},
+    {'(', 0, 53},   {')', 0, 54},    {'@', 0, 79},   {'~', 0, 108}, {128, 0, 50},  // euro sign
 }};
 
 struct GlyphTables {
@@ -69,6 +52,11 @@ constexpr GlyphTables BuildTables() {
     t.font1[m.c] = m.font1;
     t.font2[m.c] = m.font2;
   }
+  for (int c = 0; c < 256; ++c) {
+    const uint8_t b = static_cast<uint8_t>(c);
+    if (AddedFont1Glyph(b) != 0) t.font1[c] = AddedFont1Glyph(b);
+    if (AddedFont2Glyph(b) != 0) t.font2[c] = AddedFont2Glyph(b);
+  }
   return t;
 }
 
@@ -77,10 +65,14 @@ constexpr GlyphTables kGlyphs = BuildTables();
 // Fill cell of "sfeuer2.bmp" (1..4) for styles 2..5.
 constexpr int FillOfStyle(int style) {
   switch (style) {
-    case 2: return 3;
-    case 3: return 1;
-    case 4: return 2;
-    default: return 4;
+    case 2:
+      return 3;
+    case 3:
+      return 1;
+    case 4:
+      return 2;
+    default:
+      return 4;
   }
 }
 
@@ -90,8 +82,10 @@ SrcRect GlyphRect(int glyph, int cell) {
   return {left, top, left + cell, top + cell};
 }
 
-// Cell of glyph 0 (no glyph) in a composed sheet: below the twelve rows.
-constexpr SrcRect kNoGlyphCell{0, 180, 15, 195};
+// A composed sheet holds every font-2 cell, then the cell of glyph 0 (no
+// glyph, the bare fill) on a row of its own below them.
+constexpr int kComposedRows = (kFont2LastGlyph + 9) / 10;
+constexpr SrcRect kNoGlyphCell{0, kComposedRows * 15, 15, kComposedRows * 15 + 15};
 
 // Composes every font-2 cell with a style's fill: fill first, then the glyph
 // with white see-through. Done once per style, so that each glyph is drawn
@@ -99,8 +93,8 @@ constexpr SrcRect kNoGlyphCell{0, 180, 15, 195};
 SurfacePtr ComposeStyle(const Assets& a, int style) {
   const int fill = FillOfStyle(style);
   const SrcRect fill_cell{(fill - 1) * 15, 0, fill * 15, 15};
-  SurfacePtr sheet = CreateSurface(150, 195);
-  for (int glyph = 0; glyph <= 120; ++glyph) {
+  SurfacePtr sheet = CreateSurface(150, kNoGlyphCell.bottom);
+  for (int glyph = 0; glyph <= kComposedRows * 10; ++glyph) {
     const SrcRect cell = glyph == 0 ? kNoGlyphCell : GlyphRect(glyph, 15);
     CopyPlain(*sheet, cell.left, cell.top, *a.fills, fill_cell, false);
     if (glyph > 0) CopyPlain(*sheet, cell.left, cell.top, *a.font2, cell, true);
@@ -111,8 +105,15 @@ SurfacePtr ComposeStyle(const Assets& a, int style) {
 
 }  // namespace
 
-int Font1Glyph(uint8_t c) { return kGlyphs.font1[c]; }
-int Font2Glyph(uint8_t c) { return kGlyphs.font2[c]; }
+int Font1Glyph(uint8_t c) {
+  return kGlyphs.font1[c];
+}
+int Font2Glyph(uint8_t c) {
+  return kGlyphs.font2[c];
+}
+bool FontHasGlyph(int style, uint8_t c) {
+  return (style == 1 ? Font1Glyph(c) : Font2Glyph(c)) != 0;
+}
 
 void QueueText(Game& g, int x, int y, int align, int style, std::string_view text) {
   if (g.RecordTexts) g.TextLog.push_back({x, y, align, style, std::string(text)});

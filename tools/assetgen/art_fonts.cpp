@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "../../src/render/font_cells.h"
 #include "art_common.h"
 #include "art_glyphs.h"
 
@@ -13,10 +14,10 @@ namespace {
 
 using Bitmap = std::vector<std::vector<bool>>;
 
-Bitmap ShapeBitmap(const GlyphShape& g) {
+Bitmap ShapeBitmap(const std::array<std::string, 7>& rows) {
   Bitmap b(7, std::vector<bool>(5));
   for (int y = 0; y < 7; ++y) {
-    for (int x = 0; x < 5; ++x) b[y][x] = g.rows[y][x] == '#';
+    for (int x = 0; x < 5; ++x) b[y][x] = rows[y][x] == '#';
   }
   return b;
 }
@@ -45,12 +46,11 @@ Bitmap Scale2x(const Bitmap& in) {
 }
 
 void BuildFont1(Sheet& s) {
-  for (int i = 0; i < kGlyphShapeCount; ++i) {
-    const GlyphShape& g = kGlyphShapes[i];
+  for (const GlyphPicture& g : AllGlyphPictures()) {
     const int n = ArtFont1Glyph(g.ch);
     if (n == 0) continue;
     const int x0 = (n - 1) % 10 * 7, y0 = (n - 1) / 10 * 7;
-    const Bitmap b = ShapeBitmap(g);
+    const Bitmap b = ShapeBitmap(g.rows);
     // Shadow first (down-right), then the ink with a cool top-to-bottom tint.
     for (int y = 0; y < 7; ++y) {
       for (int x = 0; x < 5; ++x) {
@@ -73,18 +73,26 @@ void BuildFont1(Sheet& s) {
 // (2, 1) in its cell and ringed by a dark outline.
 void BuildFont2(Sheet& s) {
   const Rgb outline = Hex(0x101a3a);
-  for (int i = 0; i < kGlyphShapeCount; ++i) {
-    const GlyphShape& g = kGlyphShapes[i];
+  for (const GlyphPicture& g : AllGlyphPictures()) {
     const int n = ArtFont2Glyph(g.ch);
     if (n == 0) continue;
     const int x0 = (n - 1) % 10 * 15, y0 = (n - 1) / 10 * 15;
-    const Bitmap big = Scale2x(ShapeBitmap(g));  // 10 x 14
+    // An accented letter doubles its base letter alone and adds the mark
+    // drawn at the doubled size, so that the mark keeps its slant.
+    Bitmap big = Scale2x(ShapeBitmap(g.mark.empty() ? g.rows : g.body));  // 10 x 14
     std::array<std::array<bool, 15>, 15> ink{};
+    auto put = [&](int x, int y) {
+      ink[y + 1][x + 2] = true;
+      ink[y + 1][x + 3] = true;
+    };
     for (int y = 0; y < 14; ++y) {
       for (int x = 0; x < 10; ++x) {
-        if (!big[y][x]) continue;
-        ink[y + 1][x + 2] = true;
-        ink[y + 1][x + 3] = true;
+        if (big[y][x]) put(x, y);
+      }
+    }
+    for (size_t r = 0; r < g.mark.size(); ++r) {
+      for (int x = 0; x < 10; ++x) {
+        if (g.mark[r][x] == '#') put(x, g.mark_top + static_cast<int>(r));
       }
     }
     for (int y = 0; y < 15; ++y) {
@@ -156,10 +164,11 @@ void BuildFills(Sheet& s) {
 }  // namespace
 
 void BuildFontSheets(std::vector<Sheet>& out) {
-  Sheet f1("grafik/schriftz/font1.bmp", 70, 63, Key::Magenta);
+  // Ten cells a row; the rows of the added cells lie below the original ones.
+  Sheet f1("grafik/schriftz/font1.bmp", 70, (kFont1LastGlyph + 9) / 10 * 7, Key::Magenta);
   BuildFont1(f1);
   out.push_back(std::move(f1));
-  Sheet f2("grafik/schriftz/font2.bmp", 150, 180, Key::White);
+  Sheet f2("grafik/schriftz/font2.bmp", 150, (kFont2LastGlyph + 9) / 10 * 15, Key::White);
   // The font-2 sheet is keyed on white, but its background must be magenta
   // (see-through after the fill copy), so it starts magenta, not white.
   std::fill(f2.rgb.begin(), f2.rgb.end(), 0);

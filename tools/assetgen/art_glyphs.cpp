@@ -1,6 +1,10 @@
 // Glyph shapes of the two fonts and where each character lives in them.
 #include "art_glyphs.h"
 
+// The added cells' order is the game's own lookup table (a header of its own
+// with no dependencies), so both sides always agree.
+#include "../../src/render/font_cells.h"
+
 // clang-format off
 const GlyphShape kGlyphShapes[] = {
   {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "....."}},
@@ -157,7 +161,7 @@ int ArtFont1Glyph(uint8_t c) {
     case '>':
       return 57;
     default:
-      return 0;
+      return AddedFont1Glyph(c);
   }
 }
 
@@ -225,6 +229,6 @@ int ArtFont2Glyph(uint8_t c) {
     case 128:
       return 50;
     default:
-      return 0;
+      return AddedFont2Glyph(c);
   }
 }
