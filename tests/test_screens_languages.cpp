@@ -1,17 +1,19 @@
-// Every screen in both languages. Each scene brings a game to one screen
-// twice, once in German and once in English; the texts have no say in what
-// the game does, so both runs show the same world and queue the same texts in
-// the same order. The English picture is then measured against the German
-// one from the glyph queue: each text at the same place in the same style,
-// every character with a glyph of its font, and no text running past the
-// picture's edges, into another text or into the status bar, the gauges or
-// the title in asteroids where the German one did not. The scenes together
-// must show every text of the table in both languages.
+// Every screen in every language. Each scene brings a game to one screen
+// once in German and once in each other language; the texts have no say in
+// what the game does, so every run shows the same world and queues the same
+// texts in the same order. Each language's picture is then measured against
+// the German one from the glyph queue: each text at the same place in the
+// same style, every character with a glyph of its font, and no text running
+// past the picture's edges, into another text or into the status bar, the
+// gauges or the title in asteroids where the German one did not. The scenes
+// together must show every text of the table in every language.
 //
 // With ZANDROK_LANGUAGE_SHOTS=DIR the pictures of the scenes are written
-// there as PNGs (SCENE-de.png, SCENE-en.png), to look at them side by side.
+// there as PNGs (SCENE-de.png, SCENE-fr.png, ...), to look at them side by
+// side.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -23,6 +25,7 @@
 
 #include "flow_helpers.h"
 #include "levels/level_start.h"
+#include "render/font.h"
 #include "run_helpers.h"
 #include "screens/transitions.h"
 #include "texts/texts.h"
@@ -148,6 +151,21 @@ void Statistics(TestGame& t, int level, bool bonuses) {
   ShowLevelStatistics(g);
 }
 
+// The characters of the keys the help page spells out where the font lacks
+// them, in the order of their names in TextId (from KeyHash on).
+constexpr std::string_view kSpelledKeys = "#$%'\"[]^`|\xB4\xDF\xA7\xB0\xB5";
+static_assert(static_cast<int>(TextId::KeyHash) + 15 == kTextCount && kSpelledKeys.size() == 15);
+
+// The help page with the player's own keys: the seven key lines name the
+// spelled keys from `first` on, one each.
+void HelpWithSpelledKeys(TestGame& t, size_t first) {
+  constexpr Key kLines[] = {Key::Up, Key::Down, Key::Left, Key::Right, Key::C, Key::X, Key::Escape};
+  for (size_t i = 0; i < std::size(kLines); ++i)
+    if (first + i < kSpelledKeys.size())
+      t.g.KeyNames[static_cast<int>(kLines[i])] = {std::string(1, kSpelledKeys[first + i])};
+  ShowHelp(t.g);
+}
+
 const std::vector<Scene>& Scenes() {
   static const std::vector<Scene> scenes = {
       {"main-menu-1", [](TestGame&) {}},
@@ -173,6 +191,9 @@ const std::vector<Scene>& Scenes() {
          t.Tick(6);
        }},
       {"help", [](TestGame& t) { ShowHelp(t.g); }},
+      {"help-spelled-keys-1", [](TestGame& t) { HelpWithSpelledKeys(t, 0); }},
+      {"help-spelled-keys-2", [](TestGame& t) { HelpWithSpelledKeys(t, 7); }},
+      {"help-spelled-keys-3", [](TestGame& t) { HelpWithSpelledKeys(t, 14); }},
       {"info", [](TestGame& t) { ShowInfo(t.g); }},
       {"highscores",
        [](TestGame& t) {
@@ -309,51 +330,70 @@ bool Shows(const std::string& shown, std::string_view text) {
          shown.find(text.substr(slot + 2), before + slot) != std::string::npos;
 }
 
-TEST(Languages, EnglishTextsStandWhereTheGermanOnesDo) {
-  std::vector<std::string> shown_de, shown_en;
+std::string Character(uint8_t c) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02X", c);
+  return "'" + std::string(1, static_cast<char>(c)) + "' (" + hex + ")";
+}
+
+// The faults of one language's picture measured against the German one.
+void ExpectStandsWhereGermanDoes(const Picture& de, const Picture& other) {
+  ASSERT_EQ(de.texts.size(), other.texts.size());
+  ASSERT_FALSE(other.texts.empty());
+  for (size_t i = 0; i < other.texts.size(); ++i) {
+    const TextRecord& d = de.texts[i].record;
+    const TextRecord& e = other.texts[i].record;
+    SCOPED_TRACE("\"" + e.text + "\" for \"" + d.text + "\"");
+    EXPECT_EQ(std::tie(e.x, e.y, e.align, e.style), std::tie(d.x, d.y, d.align, d.style));
+    for (const char c : e.text)
+      EXPECT_TRUE(FontHasGlyph(e.style, static_cast<uint8_t>(c)))
+          << Character(static_cast<uint8_t>(c)) << " has no glyph in the "
+          << (e.style == 1 ? "small" : "large") << " font";
+    if (other.texts[i].empty() || de.texts[i].empty()) {
+      EXPECT_EQ(other.texts[i].empty(), de.texts[i].empty());
+      continue;
+    }
+    const Box eb = other.texts[i].box(), db = de.texts[i].box();
+    EXPECT_TRUE(Inside(eb, kPicture) || Inside(eb, db))
+        << "runs past the picture: " << Describe(eb) << ", German " << Describe(db);
+    for (size_t j = i + 1; j < other.texts.size(); ++j) {
+      if (other.texts[j].empty() || de.texts[j].empty()) continue;
+      EXPECT_FALSE(Overlap(eb, other.texts[j].box()) && !Overlap(db, de.texts[j].box()))
+          << "runs into \"" << other.texts[j].record.text << "\": " << Describe(eb);
+    }
+    for (const Box& element : other.elements)
+      EXPECT_FALSE(Overlap(eb, element) && !Overlap(db, element))
+          << "runs into the element at " << Describe(element) << ": " << Describe(eb);
+  }
+}
+
+TEST(Languages, EveryLanguageStandsWhereTheGermanDoes) {
+  // What each language's scenes showed, to find every text of the table.
+  std::vector<std::vector<std::string>> shown(kLanguageCount);
   for (const Scene& scene : Scenes()) {
     SCOPED_TRACE(scene.name);
     const Picture de = Show(scene, Language::German);
-    const Picture en = Show(scene, Language::English);
-    ASSERT_EQ(de.texts.size(), en.texts.size());
-    ASSERT_FALSE(en.texts.empty());
-    for (size_t i = 0; i < en.texts.size(); ++i) {
-      const TextRecord& d = de.texts[i].record;
-      const TextRecord& e = en.texts[i].record;
-      shown_de.push_back(d.text);
-      shown_en.push_back(e.text);
-      SCOPED_TRACE("\"" + e.text + "\" for \"" + d.text + "\"");
-      EXPECT_EQ(std::tie(e.x, e.y, e.align, e.style), std::tie(d.x, d.y, d.align, d.style));
-      for (const GlyphEntry& glyph : en.texts[i].glyphs)
-        EXPECT_GT(glyph.glyph, 0) << "a character without a glyph at x " << glyph.x;
-      if (en.texts[i].empty() || de.texts[i].empty()) {
-        EXPECT_EQ(en.texts[i].empty(), de.texts[i].empty());
-        continue;
-      }
-      const Box eb = en.texts[i].box(), db = de.texts[i].box();
-      EXPECT_TRUE(Inside(eb, kPicture) || Inside(eb, db))
-          << "runs past the picture: " << Describe(eb) << ", German " << Describe(db);
-      for (size_t j = i + 1; j < en.texts.size(); ++j) {
-        if (en.texts[j].empty() || de.texts[j].empty()) continue;
-        EXPECT_FALSE(Overlap(eb, en.texts[j].box()) && !Overlap(db, de.texts[j].box()))
-            << "runs into \"" << en.texts[j].record.text << "\": " << Describe(eb);
-      }
-      for (const Box& element : en.elements)
-        EXPECT_FALSE(Overlap(eb, element) && !Overlap(db, element))
-            << "runs into the element at " << Describe(element) << ": " << Describe(eb);
+    for (const ShownText& t : de.texts) shown[0].push_back(t.record.text);
+    for (int n = 1; n < kLanguageCount; ++n) {
+      const Language language = static_cast<Language>(n);
+      SCOPED_TRACE(std::string(LanguageCode(language)));
+      const Picture other = Show(scene, language);
+      for (const ShownText& t : other.texts) shown[n].push_back(t.record.text);
+      ExpectStandsWhereGermanDoes(de, other);
     }
   }
 
-  // Every text of the table shows in some scene, in both languages.
-  for (int id = 0; id < kTextCount; ++id) {
-    for (const auto& [language, shown] :
-         {std::pair{Language::German, &shown_de}, std::pair{Language::English, &shown_en}}) {
+  for (int n = 0; n < kLanguageCount; ++n)
+    for (int id = 0; id < kTextCount; ++id) {
+      // A key's name shows only while the font cannot draw its character.
+      const int spelled = id - static_cast<int>(TextId::KeyHash);
+      if (spelled >= 0 && FontHasGlyph(2, static_cast<uint8_t>(kSpelledKeys[spelled]))) continue;
+      const Language language = static_cast<Language>(n);
       const std::string_view text = TextOf(language, static_cast<TextId>(id));
       bool found = false;
-      for (const std::string& s : *shown) found = found || Shows(s, text);
+      for (const std::string& s : shown[n]) found = found || Shows(s, text);
       EXPECT_TRUE(found) << "no scene shows \"" << text << "\" (" << LanguageCode(language) << ")";
     }
-  }
 }
 
 }  // namespace

@@ -4,35 +4,33 @@
 #include <array>
 
 #include "render/font.h"
+#include "texts/texts.h"
 
 namespace {
 
 // Words for the keys whose one character the large font cannot draw
-// (Windows-1252).
+// (Windows-1252), in the game's language.
 struct SpelledKey {
   char c;
-  const char* german;
-  const char* english;
+  TextId name;
 };
-// clang-format off
 constexpr std::array<SpelledKey, 15> kSpelledKeys = {{
-    {'#',    "Raute",          "Hash"},
-    {'$',    "Dollar",         "Dollar"},
-    {'%',    "Prozent",        "Percent"},
-    {'\'',   "Apostroph",      "Apostrophe"},
-    {'"',    "Anf\xFChrung",   "Quote"},
-    {'[',    "Klammer auf",    "Left bracket"},
-    {']',    "Klammer zu",     "Right bracket"},
-    {'^',    "Zirkumflex",     "Caret"},
-    {'`',    "Gravis",         "Backquote"},
-    {'|',    "Strich",         "Bar"},
-    {'\xB4', "Akut",           "Acute"},
-    {'\xDF', "Eszett",         "Sharp s"},
-    {'\xA7', "Paragraf",       "Section"},
-    {'\xB0', "Grad",           "Degree"},
-    {'\xB5', "My",             "Micro"},
+    {'#', TextId::KeyHash},
+    {'$', TextId::KeyDollar},
+    {'%', TextId::KeyPercent},
+    {'\'', TextId::KeyApostrophe},
+    {'"', TextId::KeyQuote},
+    {'[', TextId::KeyLeftBracket},
+    {']', TextId::KeyRightBracket},
+    {'^', TextId::KeyCaret},
+    {'`', TextId::KeyBackquote},
+    {'|', TextId::KeyBar},
+    {'\xB4', TextId::KeyAcute},
+    {'\xDF', TextId::KeySharpS},
+    {'\xA7', TextId::KeySection},
+    {'\xB0', TextId::KeyDegree},
+    {'\xB5', TextId::KeyMicro},
 }};
-// clang-format on
 
 bool Drawable(char c) {
   return Font2Glyph(static_cast<uint8_t>(c)) != 0;
@@ -50,7 +48,7 @@ std::string DrawableKeyName(std::string_view name, Language language) {
   if (all) return std::string(name);
   if (name.size() == 1)
     for (const SpelledKey& s : kSpelledKeys)
-      if (s.c == name[0]) return language == Language::English ? s.english : s.german;
+      if (s.c == name[0]) return std::string(TextOf(language, s.name));
   std::string out;
   for (char c : name) out += Drawable(c) ? c : '?';
   return out.empty() ? "?" : out;

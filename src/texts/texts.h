@@ -93,6 +93,23 @@ enum class TextId : uint8_t {
   StatsEnemies,
   StatsTime,
   GameFinished,
+  // Words for the keys whose one character the large font cannot draw, as
+  // the help page names a player's own keys.
+  KeyHash,
+  KeyDollar,
+  KeyPercent,
+  KeyApostrophe,
+  KeyQuote,
+  KeyLeftBracket,
+  KeyRightBracket,
+  KeyCaret,
+  KeyBackquote,
+  KeyBar,
+  KeyAcute,
+  KeySharpS,
+  KeySection,
+  KeyDegree,
+  KeyMicro,
   Count
 };
 
