@@ -116,7 +116,7 @@ TEST(Runner, BadInputGivesOneLineAndExitTwo) {
       "--headless --ticks 5 --script " + (dir / "bad.txt").string(),
       "--headless --ticks 5 --time 99:00:00",
       "--headless --ticks 5 --shot nonsense",
-      "--headless --ticks 5 --language fr",
+      "--headless --ticks 5 --language xx",
       "--headless --ticks -3",
       "--headless",
       "--bogus",

@@ -31,7 +31,7 @@ std::string JoinPath(const std::string& dir, const std::string& name);
 
 // ---- Language ----
 // The system's preferred locales, most preferred first, as "fr_FR,en" (SDL's
-// preferred locales: on Linux from LANGUAGE, LC_ALL, LC_MESSAGES and LANG);
+// preferred locales: on Linux from LANG, then LANGUAGE);
 // empty when the system names none.
 std::string PreferredLocales();
 
