@@ -36,7 +36,8 @@ const MarkArt kMarks[] = {
   {".###.", {".##.#", "#..#."},
    {"..###..#..", ".#...##..."},
    {"..###..#..", ".#...##...", ".........."}},  // tilde
-  {".#.#.", {".#.#.", "....."}, {}, {}},  // diaeresis, as on the umlauts
+  {".#.#.", {".#.#.", "....."},
+   {"..##..##..", "..##..##.."}, {}},  // diaeresis; over a small letter as on the umlauts
   {".....", {".....", "....."}, {}, {}},  // cedilla: below the letter
 };
 // clang-format on
@@ -104,12 +105,8 @@ constexpr Accented kAccented[] = {
 // Letters and marks drawn whole.
 // clang-format off
 const GlyphShape kDrawn[] = {
-  {0xC5, {"..#..", ".#.#.", ".###.", "#...#", "#####", "#...#", "....."}},  // Å
-  {0xE5, {"..#..", ".#.#.", ".####", "#...#", "#..##", ".##.#", "....."}},  // å
   {0xC6, {".####", "#.#..", "####.", "#.#..", "#.#..", "#.###", "....."}},  // Æ
-  {0xE6, {".....", ".....", "##.#.", ".####", "#.#..", ".#.##", "....."}},  // æ
-  {0xD8, {".####", "#..##", "#.#.#", "#.#.#", "##..#", "####.", "....."}},  // Ø
-  {0xF8, {".....", ".....", ".####", "#..##", "##..#", "####.", "....."}},  // ø
+  {0xE6, {".....", ".....", "####.", ".####", "#.#..", "#####", "....."}},  // æ
   {0x8C, {".####", "#.#..", "#.###", "#.#..", "#.#..", ".####", "....."}},  // Œ
   {0x9C, {".....", ".....", ".#.#.", "#.###", "#.#..", ".#.##", "....."}},  // œ
   {0xDF, {".##..", "#..#.", "#.##.", "#...#", "#...#", "#.##.", "#...."}},  // ß
@@ -132,7 +129,39 @@ const GlyphShape kDrawn[] = {
   {0xAA, {"..##.", ".#.#.", "..##.", ".###.", ".....", ".....", "....."}},  // ª
   {0xBA, {"..#..", ".#.#.", "..#..", ".###.", ".....", ".....", "....."}},  // º
 };
+
+// Letters whose mark the small font draws into the letter itself, and the
+// large font over the letter `body` with the rows above `first_row` cleared.
+struct Marked {
+  GlyphShape small;
+  uint8_t body;
+  int first_row;
+  std::vector<std::string> mark;
+  int mark_top;
+};
+
+const Marked kMarked[] = {
+  {{0xC5, {".###.", ".#.#.", ".###.", "#...#", "#####", "#...#", "....."}}, 0xC4, 1,  // Å
+   {"....##....", "...#..#...", "....##...."}, -1},
+  {{0xE5, {".###.", ".#.#.", ".####", "#...#", "#..##", ".##.#", "....."}}, 'a', 2,  // å
+   {"....##....", "...#..#...", "....##...."}, 0},
+  {{0xD8, {".####", "#..##", "#.#.#", "#.#.#", "##..#", "####.", "....."}}, 'O', 0,  // Ø
+   {"........#.", "........#.", ".......#..", "......#...", "......#...", ".....#....",
+    "....#.....", "...#......", "...#......", "..#.......", ".#........", ".#........"}, 0},
+  {{0xF8, {".....", ".....", ".####", "#..##", "##..#", "####.", "....."}}, 'o', 2,  // ø
+   {"........#.", ".......#..", "......#...", "......#...", ".....#....", "....#.....",
+    "...#......", "...#......", "..#.......", ".#........"}, 3},
+};
 // clang-format on
+
+GlyphPicture FromMarked(const Marked& m) {
+  GlyphPicture p = FromShape(m.small.ch, m.small);
+  p.body = FromShape(m.body, *FindGlyphShape(m.body)).rows;
+  for (int y = 0; y < m.first_row; ++y) p.body[y] = ".....";
+  p.mark = m.mark;
+  p.mark_top = m.mark_top;
+  return p;
+}
 
 }  // namespace
 
@@ -144,6 +173,7 @@ std::vector<GlyphPicture> AllGlyphPictures() {
     out.push_back(Capital(a.capital, a.base, a.mark));
     out.push_back(Small(a.small, static_cast<char>(a.base - 'A' + 'a'), a.mark));
   }
+  for (const Marked& m : kMarked) out.push_back(FromMarked(m));
   for (const GlyphShape& s : kDrawn) out.push_back(FromShape(s.ch, s));
   return out;
 }
