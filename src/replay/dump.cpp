@@ -70,6 +70,7 @@ nlohmann::json DumpGame(const Game& g, const HeadlessMachine& m) {
   d["TapY"] = g.TapY;
   d["QuitRequested"] = g.QuitRequested;
   d["Score"] = g.Score;
+  d["TextLanguage"] = std::string(LanguageCode(g.TextLanguage));
   d["Lives"] = g.Lives;
   d["WeaponPower"] = g.WeaponPower;
   d["Energy"] = g.Energy;

@@ -2,8 +2,9 @@
 // loads without an error and draws the main menu as the Linux build does
 // (through WebGL and through the software renderer); keys, typed text,
 // clicks and a controller reach the game; F11 and Alt+Enter use the
-// browser's full screen; the player's files and the URL's
-// settings survive a reload; the game keeps its 100 ticks a second; sound
+// browser's full screen; the game speaks the browser's language unless its
+// settings name one; the player's files and the URL's settings survive a
+// reload; the game keeps its 100 ticks a second; sound
 // waits for the first gesture without piling up; the browser's shortcuts,
 // downloads and the page's messages behave.
 //
@@ -52,8 +53,8 @@ after(async () => {
 
 // A fresh browser profile (its own storage) with the game's page open.
 // `init` runs in the page before its own scripts; `routes` answer requests.
-async function openGame(query = '', { init, routes = {}, waitTick = 15 } = {}) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+async function openGame(query = '', { init, routes = {}, waitTick = 15, locale } = {}) {
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 }, locale });
   if (init) await context.addInitScript(init);
   for (const [pattern, answer] of Object.entries(routes)) await context.route(pattern, answer);
   const page = await context.newPage();
@@ -82,6 +83,22 @@ describe('the page', () => {
     assert.ok(await page.isHidden('#play'));
     await untilTick(page, 60);
     await assertMenuLikeLinux(page, 'webgl');
+    watch.assertClean();
+    await context.close();
+  });
+
+  test("the game speaks the browser's language unless the settings name one", async () => {
+    const inMenu = (s) => s.GameMode === 4;
+    const first = await openGame('', { locale: 'sv-SE' });
+    assert.equal((await untilState(first.page, inMenu)).TextLanguage, 'sv');
+    first.watch.assertClean();
+    await first.context.close();
+    // ?language= is saved in the page's settings and wins at the next visit.
+    const { context, page, watch } = await openGame('?language=pt', { locale: 'sv-SE' });
+    assert.equal((await untilState(page, inMenu)).TextLanguage, 'pt');
+    await storageSettled(page);
+    await page.goto(server.url);
+    assert.equal((await untilState(page, inMenu)).TextLanguage, 'pt');
     watch.assertClean();
     await context.close();
   });

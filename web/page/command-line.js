@@ -2,10 +2,14 @@
 // --music-volume 40, ?integer-scale is --integer-scale. ?replay=FILE fetches a
 // recording from beside the page into the page's file system and replays it.
 // The game's own option parser checks every option, as on the desktop.
+// The browser's preferred languages (navigator.languages) go in as
+// --system-languages: the game speaks the first it has unless its settings
+// (or ?language=) name one.
 
 // { args: the command line, files: [[url, path in the page's file system]] }
-export function commandLine(search) {
+export function commandLine(search, languages = []) {
   const args = [];
+  if (languages.length) args.push('--system-languages', languages.join(','));
   const files = [];
   for (const [key, value] of new URLSearchParams(search)) {
     if (!key) continue;

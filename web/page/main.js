@@ -44,7 +44,7 @@ function start() {
     return;
   }
   const canvas = document.getElementById('canvas');
-  const { args, files } = commandLine(location.search);
+  const { args, files } = commandLine(location.search, navigator.languages || []);
   const webgl = args.includes('software') ? null : hasWebGL();
   if (webgl === false) {
     showNotice('This browser offers no WebGL: Zandrok draws in software, which may be slower.', 8);
