@@ -16,20 +16,42 @@ struct GlyphMap {
 };
 
 // Characters other than letters and digits, by byte value (Windows-1252).
+// The no-break space (0xA0, French puts it before ; : ! ?) is a space.
+// clang-format off
 constexpr std::array<GlyphMap, 31> kSymbols = {{
-    {196, 27, 37},                    // Ä
-    {214, 28, 38},                    // Ö
-    {220, 29, 39},                    // Ü
-    {228, 0, 111},                    // ä
-    {246, 0, 112},                    // ö
-    {252, 0, 113},                    // ü
-    {' ', 55, 107}, {0xA0, 55, 107},  // no-break space, as French puts before ; : ! ? and inside
-                                      // guillemets
-    {'.', 30, 42},  {',', 31, 80},   {';', 32, 44},  {':', 33, 43}, {'-', 34, 51},  {'_', 35, 52},
-    {'!', 36, 41},  {'?', 37, 40},   {'+', 48, 109}, {'/', 49, 49}, {'\\', 50, 48}, {'[', 51, 0},
-    {']', 52, 0},   {'=', 53, 45},   {'*', 54, 46},  {'<', 56, 55}, {'>', 57, 56},  {'&', 0, 47},
-    {'(', 0, 53},   {')', 0, 54},    {'@', 0, 79},   {'~', 0, 108}, {128, 0, 50},  // euro sign
+    {196, 27, 37},  // Ä
+    {214, 28, 38},  // Ö
+    {220, 29, 39},  // Ü
+    {228, 0, 111},  // ä
+    {246, 0, 112},  // ö
+    {252, 0, 113},  // ü
+    {' ', 55, 107},
+    {0xA0, 55, 107},
+    {'.', 30, 42},
+    {',', 31, 80},
+    {';', 32, 44},
+    {':', 33, 43},
+    {'-', 34, 51},
+    {'_', 35, 52},
+    {'!', 36, 41},
+    {'?', 37, 40},
+    {'+', 48, 109},
+    {'/', 49, 49},
+    {'\\', 50, 48},
+    {'[', 51, 0},
+    {']', 52, 0},
+    {'=', 53, 45},
+    {'*', 54, 46},
+    {'<', 56, 55},
+    {'>', 57, 56},
+    {'&', 0, 47},
+    {'(', 0, 53},
+    {')', 0, 54},
+    {'@', 0, 79},
+    {'~', 0, 108},
+    {128, 0, 50},  // euro sign
 }};
+// clang-format on
 
 struct GlyphTables {
   std::array<int, 256> font1{}, font2{};
@@ -52,6 +74,7 @@ constexpr GlyphTables BuildTables() {
     t.font1[m.c] = m.font1;
     t.font2[m.c] = m.font2;
   }
+  // The cells added after the original ones (font_cells.h).
   for (int c = 0; c < 256; ++c) {
     const uint8_t b = static_cast<uint8_t>(c);
     if (AddedFont1Glyph(b) != 0) t.font1[c] = AddedFont1Glyph(b);
