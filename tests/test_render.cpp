@@ -23,22 +23,23 @@ TEST(Atlas, RowsAndSpecialRules) {
     SrcRect expected;
   };
   const Case cases[] = {
-      {3, 1, 1, 1, 1, {0, 0, 38, 36}},            // ship, plain
-      {3, 1, 64, 1, 4, {2394, 114, 2432, 150}},   // ship, shield, last step
-      {3, 1, 5, 1, 2, {152, 38, 190, 75}},        // ship, right gun pose
-      {3, 1, 1, 2, 1, {0, 152, 16, 167}},         // satellite
-      {5, 1, 3, 1, 0, {136, 0, 204, 65}},         // asteroid kind 1
-      {5, 1, 10, 17, 0, {2772, 256, 2791, 278}},  // kind 17 rows of ten
-      {5, 1, 11, 17, 0, {2601, 279, 2620, 301}}, {5, 1, 40, 17, 0, {2772, 325, 2791, 347}},
-      {6, 1, 4, 1, 0, {0, 150, 49, 200}},     // explosion
-      {6, 1, 2, 3, 0, {51, 275, 75, 300}},    // spark kind 3
-      {4, 1, 7, 6, 16, {934, 46, 945, 56}},   // mine by pose
-      {4, 1, 3, 7, 0, {797, 68, 811, 81}},    // exhaust flame
-      {11, 1, 2, 2, 0, {22, 23, 44, 43}},     // enemy shot shares geometry
-      {5, 2, 2, 9, 0, {770, 279, 859, 367}},  // enemy kind 9
-      {2, 2, 7, 3, 0, {0, 0, 800, 600}},      // background, any frame
-      {10, 1, 9, 9, 0, {0, 0, 800, 96}},      // status bar
-      {7, 1, 8, 2, 0, {224, 32, 256, 64}},    // pickup kind 2
+      {3, 1, 1, 1, 1, {0, 0, 38, 36}},                 // ship, plain
+      {3, 1, 64, 1, 4, {2394, 114, 2432, 150}},        // ship, shield, last step
+      {3, 1, 5, 1, 2, {152, 38, 190, 75}},             // ship, right gun pose
+      {3, 1, 1, 2, 1, {0, 152, 16, 167}},              // satellite
+      {5, 1, 3, 1, 0, {136, 0, 204, 65}},              // asteroid kind 1
+      {5, 1, 10, 17, 0, {2772, 256, 2791, 278}},       // kind 17 rows of ten
+      {5, 1, 11, 17, 0, {2601, 279, 2620, 301}},
+      {5, 1, 40, 17, 0, {2772, 325, 2791, 347}},
+      {6, 1, 4, 1, 0, {0, 150, 49, 200}},              // explosion
+      {6, 1, 2, 3, 0, {51, 275, 75, 300}},             // spark kind 3
+      {4, 1, 7, 6, 16, {934, 46, 945, 56}},            // mine by pose
+      {4, 1, 3, 7, 0, {797, 68, 811, 81}},             // exhaust flame
+      {11, 1, 2, 2, 0, {22, 23, 44, 43}},              // enemy shot shares geometry
+      {5, 2, 2, 9, 0, {770, 279, 859, 367}},           // enemy kind 9
+      {2, 2, 7, 3, 0, {0, 0, 800, 600}},               // background, any frame
+      {10, 1, 9, 9, 0, {0, 0, 800, 96}},               // status bar
+      {7, 1, 8, 2, 0, {224, 32, 256, 64}},             // pickup kind 2
   };
   for (const Case& c : cases) {
     const SrcRect r = AtlasRect(c.category, c.family, c.frame, c.kind, c.pose);
@@ -50,7 +51,7 @@ TEST(Atlas, RowsAndSpecialRules) {
 }
 
 TEST(Atlas, CombinationsNoObjectHasAreEmpty) {
-  const int cases[][5] = {{1, 1, 1, 1, 1},  {3, 1, 1, 1, 5},  {5, 1, 41, 17, 0},
+  const int cases[][5] = {{1, 1, 1, 1, 1}, {3, 1, 1, 1, 5}, {5, 1, 41, 17, 0},
                           {11, 1, 1, 6, 1}, {5, 2, 1, 10, 0}, {8, 1, 1, 1, 0}};
   for (const auto& c : cases) {
     const SrcRect r = AtlasRect(c[0], c[1], c[2], c[3], c[4]);
