@@ -79,7 +79,7 @@ void BuildFont2(Sheet& s) {
     const int x0 = (n - 1) % 10 * 15, y0 = (n - 1) / 10 * 15;
     // An accented letter doubles its base letter alone and adds the mark
     // drawn at the doubled size, so that the mark keeps its slant.
-    Bitmap big = Scale2x(ShapeBitmap(g.mark.empty() ? g.rows : g.body));  // 10 x 14
+    const Bitmap big = Scale2x(ShapeBitmap(g.mark.empty() ? g.rows : g.body));  // 10 x 14
     std::array<std::array<bool, 15>, 15> ink{};
     auto put = [&](int x, int y) {
       ink[y + 1][x + 2] = true;
