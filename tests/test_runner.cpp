@@ -5,9 +5,11 @@
 #include <map>
 #include <sstream>
 
+#include "core/cp1252.h"
 #include "core/game.h"
 #include "replay/script.h"
 #include "run_helpers.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -101,8 +103,8 @@ TEST(Runner, ScriptDumpsAndShotsLandAfterTheirTick) {
   const auto dir = TempDir("runnerscript");
   WriteText(dir / "s.txt", "12 dump " + (dir / "a.json").string() + "\n12 shot " +
                                (dir / "a.png").string() + "\n");
-  const auto r = RunGame("--headless --ticks 15 --script " + (dir / "s.txt").string() + " --shot 3:" +
-                         (dir / "b.png").string());
+  const auto r = RunGame("--headless --ticks 15 --script " + (dir / "s.txt").string() +
+                         " --shot 3:" + (dir / "b.png").string());
   ASSERT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(ReadJson(dir / "a.json")["FrameCounter"], 13);
   EXPECT_TRUE(std::filesystem::exists(dir / "a.png"));
@@ -143,21 +145,30 @@ TEST(Runner, LanguageChangesTheTextsAndNothingElse) {
   };
   const auto plain = run("plain.json", "");
   auto de = run("de.json", " --language de");
-  auto en = run("en.json", " --language en");
   EXPECT_EQ(ReadFile(dir / "plain.json"), ReadFile(dir / "de.json"));
-  ASSERT_EQ(en["GameMode"], kModePlay);
   auto shows = [](const nlohmann::json& d, const std::string& text) {
     for (const auto& t : d["texts"])
       if (t["text"] == text) return true;
     return false;
   };
   EXPECT_TRUE(shows(de, "Punkte"));
-  EXPECT_TRUE(shows(en, "Score"));
-  for (auto* d : {&de, &en}) {
-    d->erase("texts");
-    d->erase("GlyphCount");  // the words have other lengths
+  auto words_aside = [](nlohmann::json& d) {
+    d.erase("texts");
+    d.erase("GlyphCount");  // the words have other lengths
+    d.erase("TextLanguage");
+  };
+  words_aside(de);
+  for (int i = 1; i < kLanguageCount; ++i) {
+    const std::string code(kLanguageCodes[i]);
+    auto other = run(code + ".json", " --language " + code);
+    ASSERT_EQ(other["GameMode"], kModePlay) << code;
+    EXPECT_EQ(other["TextLanguage"], code);
+    // The dump's texts are UTF-8.
+    EXPECT_TRUE(shows(other, Cp1252ToUtf8(TextOf(static_cast<Language>(i), TextId::StatusScore))))
+        << code;
+    words_aside(other);
+    EXPECT_EQ(de, other) << code;
   }
-  EXPECT_EQ(de, en);
 }
 
 TEST(Window, NoDisplayIsOneClearLineAndExitOne) {

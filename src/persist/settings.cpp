@@ -373,8 +373,8 @@ std::string FormatSettings(const Settings& s) {
       << "# Loudness in percent of the game's own level (0 is silent).\n"
       << "music_volume = " << s.music_volume << "\n"
       << "sound_volume = " << s.sound_volume << "\n"
-      << "# The language of the texts: " << QuotedLanguageCodes() << ". Without it the\n"
-      << "# game speaks the system's language if it has it, else German.\n"
+      << "# The language of the texts: " << QuotedLanguageCodes() << ".\n"
+      << "# Without it the game speaks the system's language if it has it, else German.\n"
       << (s.language ? "" : "# ") << "language = \""
       << LanguageCode(s.language.value_or(Language::German)) << "\"\n";
   // A table ends the file: every key after it would belong to it.

@@ -13,9 +13,12 @@
 #endif
 
 #ifdef _WIN32
-// windows.h first: psapi.h builds on its types.
-#include <psapi.h>
+// windows.h first: psapi.h builds on its types (kept in this order by hand:
+// clang-format would sort them).
+// clang-format off
 #include <windows.h>
+#include <psapi.h>
+// clang-format on
 #else
 #include <sys/resource.h>
 #include <time.h>
