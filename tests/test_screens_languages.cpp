@@ -336,6 +336,15 @@ std::string Character(uint8_t c) {
   return "'" + std::string(1, static_cast<char>(c)) + "' (" + hex + ")";
 }
 
+// Every character of a picture's texts has a glyph in the font it is drawn in.
+void ExpectEveryCharacterDrawn(const Picture& p) {
+  for (const ShownText& t : p.texts)
+    for (const char c : t.record.text)
+      EXPECT_TRUE(FontHasGlyph(t.record.style, static_cast<uint8_t>(c)))
+          << "\"" << t.record.text << "\": " << Character(static_cast<uint8_t>(c))
+          << " has no glyph in the " << (t.record.style == 1 ? "small" : "large") << " font";
+}
+
 // The faults of one language's picture measured against the German one.
 void ExpectStandsWhereGermanDoes(const Picture& de, const Picture& other) {
   ASSERT_EQ(de.texts.size(), other.texts.size());
@@ -345,10 +354,6 @@ void ExpectStandsWhereGermanDoes(const Picture& de, const Picture& other) {
     const TextRecord& e = other.texts[i].record;
     SCOPED_TRACE("\"" + e.text + "\" for \"" + d.text + "\"");
     EXPECT_EQ(std::tie(e.x, e.y, e.align, e.style), std::tie(d.x, d.y, d.align, d.style));
-    for (const char c : e.text)
-      EXPECT_TRUE(FontHasGlyph(e.style, static_cast<uint8_t>(c)))
-          << Character(static_cast<uint8_t>(c)) << " has no glyph in the "
-          << (e.style == 1 ? "small" : "large") << " font";
     if (other.texts[i].empty() || de.texts[i].empty()) {
       EXPECT_EQ(other.texts[i].empty(), de.texts[i].empty());
       continue;
@@ -373,12 +378,17 @@ TEST(Languages, EveryLanguageStandsWhereTheGermanDoes) {
   for (const Scene& scene : Scenes()) {
     SCOPED_TRACE(scene.name);
     const Picture de = Show(scene, Language::German);
+    {
+      SCOPED_TRACE("de");
+      ExpectEveryCharacterDrawn(de);
+    }
     for (const ShownText& t : de.texts) shown[0].push_back(t.record.text);
     for (int n = 1; n < kLanguageCount; ++n) {
       const Language language = static_cast<Language>(n);
       SCOPED_TRACE(std::string(LanguageCode(language)));
       const Picture other = Show(scene, language);
       for (const ShownText& t : other.texts) shown[n].push_back(t.record.text);
+      ExpectEveryCharacterDrawn(other);
       ExpectStandsWhereGermanDoes(de, other);
     }
   }
