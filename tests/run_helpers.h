@@ -48,7 +48,7 @@ inline bool FolderPermissionsHold() {
 #endif
 }
 
-inline RunOutput RunCommand(const std::string& command) {
+inline RunOutput RunCommandOnce(const std::string& command) {
   RunOutput r;
 #ifdef _WIN32
   // Windows names the player's folder itself (%APPDATA%\zandrok). The
@@ -69,6 +69,17 @@ inline RunOutput RunCommand(const std::string& command) {
 #else
   const int status = pclose(p);
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+  return r;
+}
+
+inline RunOutput RunCommand(const std::string& command) {
+  RunOutput r = RunCommandOnce(command);
+#ifdef _WIN32
+  // cmd.exe under Wine now and then fails to start a program that is there
+  // when the machine is busy, and says so with its "not recognized" code
+  // 9009; the program itself never ran, so starting it again is the same run.
+  for (int again = 0; again < 2 && r.exit_code == 9009; ++again) r = RunCommandOnce(command);
 #endif
   return r;
 }
