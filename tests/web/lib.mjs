@@ -120,6 +120,12 @@ export const CHROMIUM_ARGS = [
   '--disable-extensions',
   '--enable-unsafe-swiftshader',
   '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
+  // The game speaks the browser's language at its first start, and the
+  // pictures it is compared with are the German game's (the Linux runner's):
+  // the browsers of these tests speak German unless a test gives a context
+  // a locale of its own.
+  '--lang=de-DE',
+  '--accept-lang=de-DE',
 ];
 
 // Starts Debian's chromium headless. `args` are added to CHROMIUM_ARGS (for
@@ -224,6 +230,9 @@ export async function launchFirefox(options = {}) {
       'network.connectivity-service.enabled': false,
       'network.dns.disablePrefetch': true,
       'network.prefetch-next': false,
+      // German, as chromium's --lang above.
+      'intl.accept_languages': 'de-DE',
+      'intl.locale.requested': 'de-DE',
     },
     ...options,
   });
