@@ -18,10 +18,14 @@ struct PageResponse {
   std::string body;
 };
 
-extern const char* const kPageCsp;  // the scores pages: no script at all, styles and images from 'self'
-extern const char* const kPlayCsp;  // the browser game at /play/: what its page needs (wasm, workers, its service worker, fetches of 'self')
+// The scores pages: no script at all, styles and images from 'self'.
+extern const char* const kPageCsp;
+// The browser game at /play/: what its page needs (wasm, workers, its service
+// worker, fetches of 'self').
+extern const char* const kPlayCsp;
 
 // `now`: unix seconds, which decides the day's and the week's tables.
 PageResponse ScoresPage(Store& store, int64_t now);
 PageResponse RunPage(Store& store, int64_t id, int64_t now);  // 404 page when there is none
-std::optional<PageResponse> PageAsset(std::string_view name);  // /static/NAME: the stylesheet, the title picture, icons
+// /static/NAME: the stylesheet, the title picture, icons.
+std::optional<PageResponse> PageAsset(std::string_view name);
