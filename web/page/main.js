@@ -17,7 +17,7 @@
 //   marks.js         waiting for the page's milestones
 // The player's folder and the sound themselves live in the game's own script
 // (src/platform/web_*.pre.js), since they work on its file system and mixer.
-import { commandLine } from './command-line.js';
+import { commandLine, dropReplay } from './command-line.js';
 import { makeGame } from './game.js';
 import { keepStorage } from './keep-storage.js';
 import { keepBrowserKeys } from './keys.js';
@@ -44,7 +44,10 @@ function start() {
     return;
   }
   const canvas = document.getElementById('canvas');
-  const { args, files } = commandLine(location.search);
+  const { args, files, replay, refused } = commandLine(location.search);
+  if (refused !== null) {
+    showNotice('Zandrok: a recording is watched only from this site or its scores server.', 12);
+  }
   const webgl = args.includes('software') ? null : hasWebGL();
   if (webgl === false) {
     showNotice('This browser offers no WebGL: Zandrok draws in software, which may be slower.', 8);
@@ -60,7 +63,13 @@ function start() {
   if (webgl !== null) Module.webglOffered = webgl;
   keepStorage(Module);
   startTouch(canvas, Module);
-  loadGame(Module, files);
+  // A recording that cannot be fetched costs only itself: the game starts
+  // at its menu with a line saying why.
+  const replayFailed = (error) => {
+    dropReplay(args);
+    showNotice(`Zandrok: the recording could not be fetched (${error.message || error}).`, 12);
+  };
+  loadGame(Module, files, replay && { file: replay, failed: replayFailed });
   keepOffline();
 }
 
