@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -126,20 +125,42 @@ std::string Period(const std::string& section, const std::string& period) {
 
 // The names of a table's rows, top to bottom.
 std::vector<std::string> Names(const std::string& table) {
-  static const std::regex row(R"(<td class="name"><a href="/runs/\d+">([^<]*)</a>)");
+  static const std::string kCell = "<td class=\"name\"><a href=\"/runs/";
   std::vector<std::string> names;
-  for (auto it = std::sregex_iterator(table.begin(), table.end(), row);
-       it != std::sregex_iterator(); ++it)
-    names.push_back((*it)[1]);
+  for (size_t at = table.find(kCell); at != std::string::npos; at = table.find(kCell, at)) {
+    const size_t from = table.find("\">", at + kCell.size()) + 2;
+    at = table.find("</a>", from);
+    names.push_back(table.substr(from, at - from));
+  }
+  return names;
+}
+
+// The values of every /static/ address a page links (href="/static/NAME"
+// and src="/static/NAME").
+std::vector<std::string> StaticLinks(const std::string& html) {
+  std::vector<std::string> names;
+  for (size_t at = html.find("=\"/static/"); at != std::string::npos;
+       at = html.find("=\"/static/", at)) {
+    at += 10;
+    names.push_back(html.substr(at, html.find('"', at) - at));
+  }
   return names;
 }
 
 // No script, no inline style, no event handler: what the CSP forbids must
-// not be needed.
+// not be needed. (Escaped text holds no '<', so only real tags are read.)
 void ExpectNoScriptOrInlineStyle(const std::string& html) {
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_EQ(html.find("<style"), std::string::npos);
-  EXPECT_FALSE(std::regex_search(html, std::regex(R"(<[^>]*\s(style|on[a-z]+)=)")));
+  for (size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
+    const std::string tag = html.substr(at, html.find('>', at) - at);
+    for (size_t space = tag.find(' '); space != std::string::npos;
+         space = tag.find(' ', space + 1)) {
+      const std::string attribute = tag.substr(space + 1, tag.find('=', space) - space - 1);
+      EXPECT_NE(attribute, "style") << tag;
+      EXPECT_FALSE(attribute.starts_with("on")) << tag;
+    }
+  }
 }
 
 TEST(ScoresPage, ListsEachTableInOrderAndKeepsLevelCodesAndUnboundRunsApart) {
@@ -280,20 +301,18 @@ TEST(RunPage, ShowsEachOtherVerdictAndNoPageForAMissingOrHiddenRun) {
 TEST(PageAsset, ServesWhatThePagesLinkAndNothingElse) {
   MemoryStore store;
   store.Verified(100, "ALMA");
-  const std::regex linked(R"re((?:href|src)="/static/([^"]+)")re");
   for (const std::string& body : {ScoresPage(store, kNow).body, RunPage(store, 1, kNow).body}) {
-    int links = 0;
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), linked);
-         it != std::sregex_iterator(); ++it, ++links) {
-      const std::optional<PageResponse> asset = PageAsset((*it)[1].str());
-      ASSERT_TRUE(asset) << (*it)[1];
+    const std::vector<std::string> links = StaticLinks(body);
+    for (const std::string& name : links) {
+      const std::optional<PageResponse> asset = PageAsset(name);
+      ASSERT_TRUE(asset) << name;
       EXPECT_FALSE(asset->body.empty());
-      if ((*it)[1].str().ends_with(".png")) {
+      if (name.ends_with(".png")) {
         EXPECT_EQ(asset->content_type, "image/png");
         EXPECT_EQ(asset->body.substr(0, 8), "\x89PNG\r\n\x1a\n");
       }
     }
-    EXPECT_EQ(links, 3);  // the icon, the stylesheet, the title
+    EXPECT_EQ(links.size(), 3u);  // the icon, the stylesheet, the title
   }
   EXPECT_EQ(PageAsset("page.css")->content_type, "text/css; charset=utf-8");
   for (std::string_view name : {std::string_view(""), std::string_view("../page.css"),
