@@ -20,7 +20,7 @@
 import { commandLine, dropReplay } from './command-line.js';
 import { makeGame } from './game.js';
 import { keepStorage } from './keep-storage.js';
-import { keepBrowserKeys } from './keys.js';
+import { keepBrowserKeys, leaveOnEscape } from './keys.js';
 import { loadGame } from './loader.js';
 import { keepOffline } from './offline.js';
 import { showMessage, showNotice } from './messages.js';
@@ -53,10 +53,12 @@ function start() {
     showNotice('This browser offers no WebGL: Zandrok draws in software, which may be slower.', 8);
   }
   keepBrowserKeys(canvas);
+  if (replay) leaveOnEscape();
   const sound = playLayer();
   const Module = makeGame(canvas, args, {
     onFirstFrame: () => sound.gameShows(),
     onStorageNotice: (text) => showNotice(`Zandrok: ${text}.`, 12),
+    watching: replay !== null,
   });
   // The game asks the same (platform/gpu_probe.cpp); a WebGL context made
   // only to ask is not cheap where WebGL draws in software.
