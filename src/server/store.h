@@ -29,9 +29,9 @@ struct NewRun {
   std::string recording;       // the script text, as checked and stored
   std::string recording_hash;  // hex SHA-256 of recording: the same run sent again
   int64_t end_tick = 0;
-  std::string name_sent;       // already checked against the name entry's rule
+  std::string name_sent;  // already checked against the name entry's rule
   std::string client_version, client_system;
-  std::string token_hash;      // hex SHA-256 of the token line's value; "" when unbound
+  std::string token_hash;  // hex SHA-256 of the token line's value; "" when unbound
   int64_t seed = 0;
   std::string delete_token_hash;  // hex SHA-256 of the deletion token handed back
   int64_t submitted_at = 0;       // unix seconds
@@ -54,6 +54,7 @@ struct RunRecord {
   std::string recording_hash;
   int64_t submitted_at = 0, judged_at = 0;  // unix seconds; judged_at 0 until judged
   bool hidden = false;                      // hidden by a moderator
+  bool deleted = false;  // deleted by its submitter: kept (without its recording) for its token
 };
 
 struct SeedRecord {
@@ -119,7 +120,7 @@ class Store {
   // than this server knows. nullptr and a one-line error when it cannot.
   static std::unique_ptr<Store> Open(const std::string& db, std::string& error);
 
-  virtual int SchemaVersion() = 0;   // the newest migration applied
+  virtual int SchemaVersion() = 0;            // the newest migration applied
   virtual bool Ping(std::string& error) = 0;  // the database answers
 
   // ---- seeds ----
