@@ -74,9 +74,14 @@ if ! lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb"
   echo "build-server-deb: lintian found errors or warnings in $deb" >&2
   exit 1
 fi
-# The unit as systemd reads it, against the package's own tree (its ExecStart
-# must be there): any complaint fails.
-if ! systemd-analyze verify --root="$stage" --man=no zandrok-server.service >"$work/verify.log" 2>&1 ||
+# The unit as systemd reads it, in a root of the package's files (its
+# ExecStart must be there) and this machine's own units (the targets it is
+# ordered after): any complaint fails.
+verify_root=$work/verify-root
+cp -a "$stage" "$verify_root"
+rm -rf "$verify_root/DEBIAN"
+cp -an /lib/systemd/system/. "$verify_root/lib/systemd/system/"
+if ! systemd-analyze verify --root="$verify_root" --man=no zandrok-server.service >"$work/verify.log" 2>&1 ||
   [ -s "$work/verify.log" ]; then
   cat "$work/verify.log"
   echo "build-server-deb: systemd-analyze verify found faults in zandrok-server.service" >&2
