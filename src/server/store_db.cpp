@@ -123,7 +123,8 @@ Pool::Pool(Target target, int size) : target_(std::move(target)) {
 }
 
 void Pool::Connect(soci::session& session) {
-  if (session.is_connected()) session.close();
+  // A session whose connection broke still holds it: close it either way.
+  session.close();
   if (target_.dialect == &kSqlite) {
     session.open(soci::sqlite3, target_.connect);
     // WAL lets readers go on beside the writer; FULL syncs each commit, so

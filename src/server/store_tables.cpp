@@ -45,7 +45,8 @@ std::vector<ScoreEntry> Entries(soci::session& sql, const Query& q) {
   if (q.since > 0) text += kInPeriod;
   text += q.relation;
   text += q.order;
-  std::size_t n = static_cast<std::size_t>(q.limit);
+  // One spare row: SOCI's SQLite backend fetches nothing into vectors of one.
+  std::size_t n = static_cast<std::size_t>(q.limit) + 1;
   std::vector<long long> ids(n), scores(n), judged(n);
   std::vector<int> levels(n), starts(n);
   std::vector<std::string> names(n), systems(n);

@@ -37,6 +37,8 @@ class StoreTest : public ::testing::TestWithParam<Engine> {
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
   }
+
+ public:
   std::unique_ptr<Store> Reopen() {
     std::string error;
     auto store = Store::Open(db_, error);
