@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "server/verifier_pool.h"
+#include "tests/server/store_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -244,3 +245,77 @@ TEST_F(VerifierPoolTest, WakeSendsAnIdleWorkerToTheQueueAtOnce) {
   EXPECT_TRUE(WaitFor([&] { return store_.AllJudged(); }, 10s));
   pool.Stop(1s);
 }
+
+// The same over the real store on both engines, with the real child: a run
+// that crashes its replay costs only itself, and a stop gives back what it
+// had not judged.
+class VerifierPoolOnStore : public StoreTest {
+ protected:
+  VerifierOptions Options() {
+    VerifierOptions o;
+    o.count = 4;
+    o.self_exe = ZANDROK_SERVER_EXE;
+    o.data_dir = ZANDROK_TEST_DATA_DIR;
+    o.poll_ms = 10;
+    o.cpu_seconds = 20;
+    o.test_faults = true;
+    return o;
+  }
+  bool Drained(std::chrono::seconds bound) {
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (store_->QueueDepth() > 0) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(10ms);
+    }
+    return true;
+  }
+  Metrics metrics_;
+};
+
+TEST_P(VerifierPoolOnStore, JudgesABatchEachOnce) {
+  std::vector<int64_t> ids;
+  for (int n = 1; n <= 40; ++n) {
+    NewRun run = Run(n);
+    if (n % 10 == 0) run.name_sent = "CRASH-TEST";
+    ids.push_back(store_->AddRun(run).id);
+  }
+  VerifierPool pool(*store_, metrics_, Options());
+  pool.Start();
+  ASSERT_TRUE(Drained(60s));
+  pool.Stop(1s);
+  EXPECT_EQ(pool.Done().judged, ids.size());
+  EXPECT_EQ(pool.Done().dropped, 0u);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    auto run = store_->FindRun(ids[i]);
+    ASSERT_TRUE(run);
+    SCOPED_TRACE(run->reason);
+    EXPECT_TRUE(run->status == RunStatus::Verified || run->status == RunStatus::Rejected);
+    EXPECT_NE(run->judged_at, 0);
+    EXPECT_EQ(run->reason == "the replay crashed", (i + 1) % 10 == 0);
+  }
+}
+
+TEST_P(VerifierPoolOnStore, StopGivesUnjudgedRunsBack) {
+  std::vector<int64_t> ids;
+  for (int n = 1; n <= 3; ++n) {
+    NewRun run = Run(n);
+    run.name_sent = "HANG-TEST";
+    ids.push_back(store_->AddRun(run).id);
+  }
+  VerifierOptions o = Options();
+  o.count = 2;
+  {
+    VerifierPool pool(*store_, metrics_, o);
+    pool.Start();
+    std::this_thread::sleep_for(300ms);  // two of them are replaying
+    pool.Stop(100ms);
+    EXPECT_EQ(pool.Done().judged, 0u);
+    EXPECT_EQ(pool.Done().released, 2u);
+  }
+  for (int64_t id : ids) EXPECT_EQ(store_->FindRun(id)->status, RunStatus::Queued) << id;
+  // Another verifier claims them at once, lease or not.
+  EXPECT_TRUE(store_->ClaimRun("next", 60, std::time(nullptr)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, VerifierPoolOnStore,
+                         ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
