@@ -53,42 +53,57 @@ HttpResponse WrongMethod(const char* allow) {
   return r;
 }
 
+// The route's pattern, for the metrics: the same choice as Handle's below.
+const char* RouteOf(const std::vector<std::string_view>& seg) {
+  if (seg.size() == 1 && (seg[0] == "seeds" || seg[0] == "runs" || seg[0] == "scores"))
+    return seg[0] == "seeds"  ? "/api/v1/seeds"
+           : seg[0] == "runs" ? "/api/v1/runs"
+                              : "/api/v1/scores";
+  if (seg.size() == 2 && seg[0] == "runs") return "/api/v1/runs/{id}";
+  if (seg.size() == 3 && seg[0] == "runs" && seg[2] == "recording")
+    return "/api/v1/runs/{id}/recording";
+  if (seg.size() == 3 && seg[0] == "runs" && seg[2] == "hide") return "/api/v1/runs/{id}/hide";
+  if (seg.size() == 3 && seg[0] == "scores" && seg[1] == "around")
+    return "/api/v1/scores/around/{id}";
+  return "/api/v1/unknown";
+}
+
 }  // namespace
 
-HttpResponse Api::Handle(const HttpRequest& req, std::string_view path, std::string_view query) {
+HttpResponse Api::Handle(const HttpRequest& req, std::string_view path, std::string_view query,
+                         std::string& route) {
   const auto seg = Segments(path);
+  route = RouteOf(seg);
+  HttpResponse r = Dispatch(req, seg, query);
+  r.route = route;
+  return r;
+}
+
+HttpResponse Api::Dispatch(const HttpRequest& req, const std::vector<std::string_view>& seg,
+                           std::string_view query) {
   const std::string& m = req.method;
-  auto routed = [](HttpResponse r, const char* route) {
-    r.route = route;
-    return r;
-  };
-  if (seg.size() == 1 && seg[0] == "seeds")
-    return routed(m == "POST" ? PostSeed() : WrongMethod("POST"), "/api/v1/seeds");
-  if (seg.size() == 1 && seg[0] == "runs")
-    return routed(m == "POST" ? PostRun(req) : WrongMethod("POST"), "/api/v1/runs");
+  if (seg.size() == 1 && seg[0] == "seeds") return m == "POST" ? PostSeed() : WrongMethod("POST");
+  if (seg.size() == 1 && seg[0] == "runs") return m == "POST" ? PostRun(req) : WrongMethod("POST");
   if (seg.size() == 1 && seg[0] == "scores")
-    return routed(m == "GET" ? GetScores(query) : WrongMethod("GET"), "/api/v1/scores");
-  if (seg.size() >= 2 && seg.size() <= 3 && seg[0] == "runs") {
-    const int64_t id = ParseId(seg[1]);
-    if (id == 0) return routed(ApiError(404, "there is no such run"), "/api/v1/runs/{id}");
-    if (seg.size() == 2) {
-      HttpResponse r = m == "GET"      ? GetRun(id)
-                       : m == "DELETE" ? DeleteRun(req, id)
-                                       : WrongMethod("GET, DELETE");
-      return routed(std::move(r), "/api/v1/runs/{id}");
+    return m == "GET" ? GetScores(query) : WrongMethod("GET");
+  if (seg.size() >= 2 && seg.size() <= 3 && (seg[0] == "runs" || seg[1] == "around")) {
+    const int64_t id = ParseId(seg.back());
+    const bool around = seg[0] == "scores";
+    if (seg.size() == 2 && !around) {
+      if (m != "GET" && m != "DELETE") return WrongMethod("GET, DELETE");
+      if (id == 0) return ApiError(404, "there is no such run");
+      return m == "GET" ? GetRun(id) : DeleteRun(req, id);
     }
-    if (seg[2] == "recording")
-      return routed(m == "GET" ? GetRecording(id) : WrongMethod("GET"),
-                    "/api/v1/runs/{id}/recording");
-    if (seg[2] == "hide")
-      return routed(m == "POST" ? HideRun(req, id) : WrongMethod("POST"), "/api/v1/runs/{id}/hide");
+    const std::string_view what = around ? "around" : seg[2];
+    const int64_t run = around ? id : ParseId(seg[1]);
+    const char* method = what == "hide" ? "POST" : "GET";
+    if (what != "recording" && what != "hide" && what != "around")
+      return ApiError(404, "there is no such API route");
+    if (m != method) return WrongMethod(method);
+    if (run == 0) return ApiError(404, "there is no such run");
+    if (what == "recording") return GetRecording(run);
+    if (what == "hide") return HideRun(req, run);
+    return GetAround(run, query);
   }
-  if (seg.size() == 3 && seg[0] == "scores" && seg[1] == "around") {
-    const int64_t id = ParseId(seg[2]);
-    HttpResponse r = m != "GET" ? WrongMethod("GET")
-                     : id == 0  ? ApiError(404, "there is no such run")
-                                : GetAround(id, query);
-    return routed(std::move(r), "/api/v1/scores/around/{id}");
-  }
-  return routed(ApiError(404, "there is no such API route"), "/api/v1/unknown");
+  return ApiError(404, "there is no such API route");
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "server/http_types.h"
 #include "server/metrics.h"
@@ -26,11 +27,14 @@ class Api {
  public:
   // wake: tells the verifiers a run was queued; now: unix seconds.
   Api(Store& store, ApiConfig config, std::function<void()> wake, std::function<int64_t()> now);
-  // `path`: what follows /api/v1/, `query`: what follows '?'. May throw
-  // StoreUnavailable.
-  HttpResponse Handle(const HttpRequest& req, std::string_view path, std::string_view query);
+  // `path`: what follows /api/v1/, `query`: what follows '?'. `route` is set
+  // to the route's pattern before anything may throw StoreUnavailable.
+  HttpResponse Handle(const HttpRequest& req, std::string_view path, std::string_view query,
+                      std::string& route);
 
  private:
+  HttpResponse Dispatch(const HttpRequest& req, const std::vector<std::string_view>& segments,
+                        std::string_view query);
   HttpResponse PostSeed();
   HttpResponse PostRun(const HttpRequest& req);
   HttpResponse GetRun(int64_t id);

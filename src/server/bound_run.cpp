@@ -19,13 +19,15 @@ std::optional<Refusal> CheckBoundRun(Store& store, const Submission& run,
 
   for (const RunRecord& earlier : store.RunsOfToken(token_hash)) {
     if (earlier.recording_hash == recording_hash) return std::nullopt;  // the same run again
+    // Each game of a session once: another recording ending there is an
+    // edited copy of it.
+    if (earlier.end_tick == run.end_tick)
+      return Refusal{409, "this session's game was sent already"};
     const long shared = std::min<long>(earlier.end_tick, run.end_tick);
     if (const auto text = store.Recording(earlier.id)) {
       if (EventsBefore(*text, shared) != EventsBefore(run.recording, shared))
         return Refusal{409, "this token's seed was played in another session"};
     }
-    if (earlier.end_tick == run.end_tick)
-      return Refusal{409, "this session's game was sent already"};
   }
   return std::nullopt;
 }

@@ -52,21 +52,22 @@ HttpResponse Routes::Handle(const HttpRequest& req) {
   const auto q = target.find('?');
   const std::string_view query = q == std::string_view::npos ? "" : target.substr(q + 1);
   HttpResponse res;
-  std::string path;
+  std::string path, route = "page";
   if (!CleanPath(target.substr(0, q), path)) {
     res = ApiError(400, "this path is not allowed");
     res.route = "refused";
   } else {
     try {
-      res = Route(req, path, query);
+      res = Route(req, path, query, route);
     } catch (const StoreUnavailable&) {
       metrics_.DatabaseError();
       res = ApiError(503, "the database is away; try again shortly");
       res.headers.emplace_back("Retry-After", kRetrySeconds);
-      res.route = StartsWith(path, "/api/") ? "/api/v1" : "page";
+      res.route = route;
     } catch (const std::exception& e) {
       LogLine(std::string("error answering a request: ") + e.what());
       res = ApiError(500, "the server failed to answer");
+      res.route = route;
     }
   }
   metrics_.Request(res.route, res.status,
@@ -74,8 +75,8 @@ HttpResponse Routes::Handle(const HttpRequest& req) {
   return res;
 }
 
-HttpResponse Routes::Route(const HttpRequest& req, const std::string& path,
-                           std::string_view query) {
+HttpResponse Routes::Route(const HttpRequest& req, const std::string& path, std::string_view query,
+                           std::string& route) {
   if (path == "/livez" || path == "/readyz" || path == "/metrics") return Health(path);
 
   const std::string client = address_.Of(req.peer, req.forwarded_for);
@@ -89,11 +90,12 @@ HttpResponse Routes::Route(const HttpRequest& req, const std::string& path,
 
   if (StartsWith(path, "/api/v1/")) {
     if (req.method == "OPTIONS") return cors_.Preflight(req);
-    HttpResponse r = api_.Handle(req, std::string_view(path).substr(8), query);
+    HttpResponse r = api_.Handle(req, std::string_view(path).substr(8), query, route);
     cors_.Decorate(req, r);
     return r;
   }
   if (StartsWith(path, "/api/")) return ApiError(404, "there is no such API route");
+  route = path == "/" ? "/" : StartsWith(path, "/runs/") ? "/runs/{id}" : "page";
   return Page(req, path);
 }
 

@@ -30,7 +30,8 @@ class Routes {
   HttpResponse Handle(const HttpRequest& req);
 
  private:
-  HttpResponse Route(const HttpRequest& req, const std::string& path, std::string_view query);
+  HttpResponse Route(const HttpRequest& req, const std::string& path, std::string_view query,
+                     std::string& route);
   HttpResponse Health(const std::string& path);
   HttpResponse Page(const HttpRequest& req, const std::string& path);
 
