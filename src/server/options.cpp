@@ -135,6 +135,16 @@ std::optional<ServerOptions> ParseServerOptions(int argc, char** argv, int& exit
   app.add_option("--shutdown-seconds", o.shutdown_seconds, "Bound on a graceful stop")
       ->envname("ZANDROK_SHUTDOWN_SECONDS")
       ->check(CLI::Range(0, 3600));
+  app.add_option("--replay-cpu-seconds", o.replay_cpu_seconds, "Processor seconds per replay")
+      ->envname("ZANDROK_REPLAY_CPU_SECONDS")
+      ->check(CLI::Range(1, 36000));
+  app.add_option("--replay-memory-mb", o.replay_memory_mb, "Memory (MiB) per replay")
+      ->envname("ZANDROK_REPLAY_MEMORY_MB")
+      ->check(CLI::Range(64, 65536));
+  app.add_option("--lease-seconds", o.lease_seconds,
+                 "A verifier's hold on a run before another may take it over")
+      ->envname("ZANDROK_LEASE_SECONDS")
+      ->check(CLI::Range(1, 86400));
   app.add_flag("--test-faults", o.test_faults,
                "Test only: let recordings ask the verifier to fail");
 

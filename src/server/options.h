@@ -27,6 +27,9 @@ struct ServerOptions {
   std::string tls_cert, tls_key;
   int threads = 2;
   int shutdown_seconds = 10;
+  int replay_cpu_seconds = 300;  // each replay's processor time
+  int replay_memory_mb = 1024;   // each replay's address space
+  int lease_seconds = 600;       // a verifier's hold on a run; longer than any replay
   bool test_faults = false;
 };
 

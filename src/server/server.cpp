@@ -67,6 +67,9 @@ int RunServer(const ServerOptions& o, const char* self_exe) {
     vo.count = o.verifiers;
     vo.data_dir = o.data_dir;
     vo.self_exe = self_exe;
+    vo.cpu_seconds = o.replay_cpu_seconds;
+    vo.memory_mb = o.replay_memory_mb;
+    vo.lease_seconds = o.lease_seconds;
     vo.test_faults = o.test_faults;
     pool = std::make_unique<VerifierPool>(*store, metrics, vo);
     pool->Start();
