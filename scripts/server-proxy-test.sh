@@ -7,7 +7,9 @@
 #                  front of a zandrok-server started with --trusted-proxy
 #                  127.0.0.1: /readyz, /api/v1/scores and /play/ answer over
 #                  HTTPS, plain HTTP is sent to HTTPS, a body past the
-#                  example's limit is refused by nginx;
+#                  example's limit is refused by nginx, and the server's rate
+#                  limit holds per client (from other addresses of the
+#                  loopback) whatever X-Forwarded-For a client sends;
 #   natively       a zandrok-server with --tls-cert/--tls-key answers /readyz
 #                  over HTTPS and refuses plain HTTP.
 #
@@ -78,7 +80,7 @@ until_up() {
 
 # ---- The server behind nginx --------------------------------------------------------
 "$server" --listen "127.0.0.1:$app_port" --db "$tmp/proxied.sqlite" --web "$tmp/web" --data "$data" \
-  --verifiers 0 --trusted-proxy 127.0.0.1 >"$tmp/proxied-server.log" 2>&1 &
+  --verifiers 0 --trusted-proxy 127.0.0.1 --rate 0.01 --burst 3 >"$tmp/proxied-server.log" 2>&1 &
 pids+=($!)
 
 # The example with only its addresses and files replaced; each replacement
@@ -144,7 +146,24 @@ status=$("${curl_tls[@]}" -o "$tmp/big-answer.html" -w '%{http_code}' -H 'Conten
   --data-binary @"$tmp/big.json" "$https/api/v1/runs")
 [ "$status" = 413 ] && grep -q nginx "$tmp/big-answer.html" ||
   fail "a 5 MiB submission through nginx answers $status, not nginx's 413"
-echo "server-proxy-test: behind nginx: /readyz, /api/v1/scores, /play/ and / over HTTPS, HTTP sent to HTTPS, 413 past 4 MiB"
+# The rate limit (3 at once, next to no refill) by the client nginx names:
+# 127.0.0.1 spent its 3 above; 127.0.0.2 has its own 3, then 429, and
+# naming itself another address does not get it more; 127.0.0.3 has its own.
+from() {  # from ADDRESS CURL-OPTION...: the status of /api/v1/scores through nginx
+  local address=$1
+  shift
+  "${curl_tls[@]}" -o /dev/null -w '%{http_code}' --interface "$address" "$@" "$https/api/v1/scores"
+}
+for n in 1 2 3; do
+  [ "$(from 127.0.0.2)" = 200 ] || fail "request $n of 127.0.0.2 through nginx was refused: its own limit was not its own"
+done
+[ "$(from 127.0.0.2)" = 429 ] || fail "a fourth request of 127.0.0.2 through nginx passed its limit"
+[ "$(from 127.0.0.2 -H 'X-Forwarded-For: 198.51.100.7')" = 429 ] ||
+  fail "127.0.0.2 got past its limit by sending X-Forwarded-For"
+[ "$(from 127.0.0.3)" = 200 ] || fail "127.0.0.3 was refused for another client's requests"
+echo "server-proxy-test: behind nginx: /readyz, /api/v1/scores, /play/ and / over HTTPS, HTTP sent to HTTPS," \
+  "413 past 4 MiB, the rate limit per client"
+
 
 # ---- Native TLS ---------------------------------------------------------------------
 "$server" --listen "127.0.0.1:$tls_port" --db "$tmp/native.sqlite" --web "$tmp/web" --data "$data" \
