@@ -124,6 +124,9 @@ bool ParseSubmission(std::string_view body, Submission& out, Refusal& refusal) {
   std::string reason;
   out.facts = {};
   if (!CheckRecording(out.recording, out.facts, reason)) return Fail(refusal, 400, reason);
+  if (out.facts.last_tick > out.end_tick)
+    return Fail(refusal, 400,
+                "an input at tick " + std::to_string(out.facts.last_tick) + " comes after the end");
   if (!ClosesAt(out.recording, out.end_tick))
     return Fail(refusal, 400,
                 "the recording must close with '" + std::to_string(out.end_tick) + " end'");
