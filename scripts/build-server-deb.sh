@@ -87,4 +87,12 @@ if ! systemd-analyze verify --root="$verify_root" --man=no zandrok-server.servic
   echo "build-server-deb: systemd-analyze verify found faults in zandrok-server.service" >&2
   exit 1
 fi
+# Its exposure as systemd rates the hardening (0 is the most fenced in, 10
+# not at all; the unit is at 1.4): past 2, some of it was lost.
+if ! systemd-analyze security --offline=yes --threshold=20 --root="$verify_root" zandrok-server.service \
+  >"$work/security.log" 2>&1; then
+  grep -e '✗' -e 'Overall' "$work/security.log"
+  echo "build-server-deb: zandrok-server.service is less fenced in than it was (systemd-analyze security)" >&2
+  exit 1
+fi
 echo "build-server-deb: $deb ($(du -k "$deb" | cut -f1) KiB; Depends: $depends)"
