@@ -137,19 +137,20 @@ Store::Added SqlStore::AddRun(const NewRun& run) {
   std::unique_lock lock(add_mutex_);
   add_waiting_.push_back(&me);
   while (!me.done) {
-    if (add_writing_) {
+    if (add_writers_ >= pool_.dialect().batch_writers || add_waiting_.empty()) {
       add_done_.wait(lock);
       continue;
     }
-    // Nobody is writing: this caller writes everyone waiting, itself included.
-    add_writing_ = true;
+    // A writer is free: this caller writes everyone waiting (itself among
+    // them, unless another writer took it already).
+    ++add_writers_;
     std::vector<PendingAdd*> batch;
     batch.swap(add_waiting_);
     lock.unlock();
     WriteBatch(batch);
     lock.lock();
     for (PendingAdd* p : batch) p->done = true;
-    add_writing_ = false;
+    --add_writers_;
     add_done_.notify_all();
   }
   if (me.error) std::rethrow_exception(me.error);
@@ -160,35 +161,46 @@ void SqlStore::WriteBatch(const std::vector<PendingAdd*>& batch) {
   try {
     pool_.With([&](soci::session& sql) {
       Tx tx(sql, pool_.dialect(), true);
-      for (PendingAdd* p : batch) {
-        const NewRun& r = *p->run;
-        int bound = r.token_hash.empty() ? 0 : 1;
-        int queued = StatusCode(RunStatus::Queued);
-        long long id = 0;
-        // The same recording twice is one run: the second insert does
-        // nothing, and the run already there is answered.
-        sql << "INSERT INTO runs (status, name, name_sent, bound, token_hash, seed, end_tick,"
-               " client_version, client_system, recording_hash, delete_token_hash,"
-               " submitted_at, recording) VALUES (:st, :n, :n2, :b, :t, :s, :e, :cv, :cs, :h,"
-               " :d, :at, :rec) ON CONFLICT (recording_hash) DO NOTHING RETURNING id",
-            soci::use(queued), soci::use(r.name_sent), soci::use(r.name_sent), soci::use(bound),
-            soci::use(r.token_hash), soci::use(r.seed), soci::use(r.end_tick),
-            soci::use(r.client_version), soci::use(r.client_system), soci::use(r.recording_hash),
-            soci::use(r.delete_token_hash), soci::use(r.submitted_at), soci::use(r.recording),
-            soci::into(id);
-        if (sql.got_data()) {
-          sql << "INSERT INTO queue (run_id) VALUES (:id)", soci::use(id);
-          p->added = {id, true};
-        } else {
-          sql << "SELECT id FROM runs WHERE recording_hash = :h", soci::use(r.recording_hash),
-              soci::into(id);
-          p->added = {id, false};
-        }
-      }
+      WriteRuns(sql, batch);  // its statements are done before the commit
       tx.Commit();
     });
   } catch (...) {
     for (PendingAdd* p : batch) p->error = std::current_exception();
+  }
+}
+
+void SqlStore::WriteRuns(soci::session& sql, const std::vector<PendingAdd*>& batch) {
+  // Prepared once for the batch; each run is copied into `r` in turn.
+  NewRun r;
+  int bound = 0, queued = StatusCode(RunStatus::Queued);
+  long long id = 0;
+  // The same recording twice is one run: the second insert does nothing,
+  // and the run already there is answered.
+  soci::statement insert =
+      (sql.prepare << "INSERT INTO runs (status, name, name_sent, bound, token_hash, seed,"
+                      " end_tick, client_version, client_system, recording_hash,"
+                      " delete_token_hash, submitted_at, recording) VALUES (:st, :n, :n2,"
+                      " :b, :t, :s, :e, :cv, :cs, :h, :d, :at, :rec)"
+                      " ON CONFLICT (recording_hash) DO NOTHING RETURNING id",
+       soci::use(queued), soci::use(r.name_sent), soci::use(r.name_sent), soci::use(bound),
+       soci::use(r.token_hash), soci::use(r.seed), soci::use(r.end_tick),
+       soci::use(r.client_version), soci::use(r.client_system), soci::use(r.recording_hash),
+       soci::use(r.delete_token_hash), soci::use(r.submitted_at), soci::use(r.recording),
+       soci::into(id));
+  soci::statement enqueue =
+      (sql.prepare << "INSERT INTO queue (run_id) VALUES (:id)", soci::use(id));
+  soci::statement existing = (sql.prepare << "SELECT id FROM runs WHERE recording_hash = :h",
+                              soci::use(r.recording_hash), soci::into(id));
+  for (PendingAdd* p : batch) {
+    r = *p->run;
+    bound = r.token_hash.empty() ? 0 : 1;
+    if (insert.execute(true)) {
+      enqueue.execute(true);
+      p->added = {id, true};
+    } else {
+      existing.execute(true);
+      p->added = {id, false};
+    }
   }
 }
 

@@ -19,6 +19,7 @@ const Dialect kSqlite = {
     "",
     "",
     "",
+    1,  // one writer at a time in SQLite anyway
 };
 const Dialect kPostgres = {
     "postgresql",
@@ -28,6 +29,7 @@ const Dialect kPostgres = {
     " FOR UPDATE SKIP LOCKED",
     "SELECT pg_advisory_xact_lock(7261)",
     "SELECT pg_advisory_xact_lock(7262)",
+    4,
 };
 
 namespace {

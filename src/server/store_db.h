@@ -30,6 +30,7 @@ struct Dialect {
   // numbers are committed in order ("" where writers are serial anyway).
   const char* log_lock;
   const char* migrate_lock;  // two servers starting at once migrate one by one
+  int batch_writers;         // submissions' transactions written side by side
 };
 extern const Dialect kSqlite;
 extern const Dialect kPostgres;

@@ -64,9 +64,10 @@ class SqlStore final : public Store {
   int64_t QueueDepth() override;
 
  private:
-  // AddRun's group commit: callers that arrive while a batch is being
-  // written wait and go into the next one, written in one transaction by
-  // whichever of them comes first; each is answered after that commit.
+  // AddRun's group commit: callers that arrive while batches are being
+  // written (as many at once as the engine takes) wait and go into the next
+  // one, written in one transaction by whichever of them comes first; each
+  // is answered after that commit.
   struct PendingAdd {
     const NewRun* run;
     Added added;
@@ -74,6 +75,7 @@ class SqlStore final : public Store {
     bool done = false;
   };
   void WriteBatch(const std::vector<PendingAdd*>& batch);
+  void WriteRuns(soci::session& sql, const std::vector<PendingAdd*>& batch);
   // Takes a verified run off its table (hidden or deleted), in tx.
   void LogRemoval(soci::session& sql, int64_t id);
   // How many entries of the table rank above the key (for the period).
@@ -84,7 +86,7 @@ class SqlStore final : public Store {
   std::mutex add_mutex_;
   std::condition_variable add_done_;
   std::vector<PendingAdd*> add_waiting_;
-  bool add_writing_ = false;
+  int add_writers_ = 0;
 };
 
 }  // namespace store
