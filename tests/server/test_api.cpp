@@ -1,11 +1,12 @@
-// The API against a real store (SQLite in a temporary folder) over real
-// HTTP: seeds, submissions and their refusals, bound runs, a run's state and
-// public recording, the tables with paging and neighbours, deletion and
+// The API against a real store (SQLite in a temporary folder, and a
+// PostgreSQL of the tests' own) over real HTTP: seeds, submissions and their refusals, bound runs,
+// a run's state and public recording, the tables with paging and neighbours, deletion and
 // moderation.
 #include <set>
 
 #include "runner/verify_run.h"
 #include "server/crypto.h"
+#include "tests/server/pg_fixture.h"
 #include "tests/server/test_http_helpers.h"
 
 using namespace http_test;
@@ -27,14 +28,18 @@ Seeded NewSeed(TestServer& s) {
   return {j["seed"].get<int64_t>(), j["token"].get<std::string>()};
 }
 
-ServerSettings WithModerator() {
-  ServerSettings s;
-  s.api.moderation_token = kModerator;
-  return s;
-}
+// Each test on both engines: the API's answers must not depend on which.
+class Api : public ::testing::TestWithParam<std::string> {
+ protected:
+  ServerSettings Settings() const {
+    ServerSettings s;
+    if (GetParam() == "postgresql") s.db = PgTest::FreshDatabase();
+    return s;
+  }
+};
 
-TEST(ApiSeeds, EachIsFreshAndOnlyItsHashIsKept) {
-  TestServer s;
+TEST_P(Api, Seeds_EachIsFreshAndOnlyItsHashIsKept) {
+  TestServer s(Settings());
   std::set<std::string> tokens;
   for (int i = 0; i < 3; ++i) {
     const json j = s.Call("POST", "/api/v1/seeds").Json();
@@ -61,8 +66,8 @@ struct Refused {
   const char* reason;  // a part of the error's line
 };
 
-TEST(ApiSubmissions, MalformedOnesAreRefusedWithTheirReason) {
-  TestServer s;
+TEST_P(Api, Submissions_MalformedOnesAreRefusedWithTheirReason) {
+  TestServer s(Settings());
   const std::string good = Recording(7, "", 5000);
   const auto with = [&](const char* key, json value) {
     json j = json::parse(Body(good, 5000));
@@ -80,7 +85,9 @@ TEST(ApiSubmissions, MalformedOnesAreRefusedWithTheirReason) {
       {"end_tick zero", Body(Recording(7, "", 0), 0), 400, "end_tick"},
       {"end_tick past ten hours", with("end_tick", 3600001), 400, "end_tick"},
       {"end_tick huge", with("end_tick", 18446744073709551615ull), 400, "end_tick"},
-      {"end_tick not the close", with("end_tick", 4999), 400, "close with '4999 end'"},
+      {"end_tick not the close", with("end_tick", 5001), 400, "close with '5001 end'"},
+      {"an input after the close", Body("seed 7\n6000 down X\n5000 end\n", 5000), 400,
+       "after the end"},
       {"no close at all", Body("seed 7\n100 down LEFT\n", 5000), 400, "close with"},
       {"a dump line", Body("seed 7\n10 dump /tmp/x\n5000 end\n", 5000), 400, "line 2"},
       {"a NUL", Body(std::string("seed 7\n\0\n5000 end\n", 19), 5000), 400, "NUL"},
@@ -102,8 +109,8 @@ TEST(ApiSubmissions, MalformedOnesAreRefusedWithTheirReason) {
   EXPECT_EQ(s.store->QueueDepth(), 0);
 }
 
-TEST(ApiSubmissions, TheSameRunTwiceIsOneRun) {
-  TestServer s;
+TEST_P(Api, Submissions_TheSameRunTwiceIsOneRun) {
+  TestServer s(Settings());
   const std::string body = Body(Recording(7, "", 5000), 5000, "ace");
   const Reply first = s.Call("POST", "/api/v1/runs", body);
   ASSERT_EQ(first.status, 202) << first.body;
@@ -125,8 +132,8 @@ TEST(ApiSubmissions, TheSameRunTwiceIsOneRun) {
   EXPECT_TRUE(run["rank"].is_null());
 }
 
-TEST(ApiSubmissions, AFullQueueIsToldToComeBackLater) {
-  ServerSettings set;
+TEST_P(Api, Submissions_AFullQueueIsToldToComeBackLater) {
+  ServerSettings set = Settings();
   set.api.queue_limit = 1;
   TestServer s(set);
   ASSERT_EQ(s.Call("POST", "/api/v1/runs", Body(Recording(1, "", 5000), 5000)).status, 202);
@@ -136,8 +143,8 @@ TEST(ApiSubmissions, AFullQueueIsToldToComeBackLater) {
   EXPECT_FALSE(r.Header("retry-after").empty());
 }
 
-TEST(ApiBoundRuns, OnlyAnIssuedTokenItsSeedAndOneSessionAreTaken) {
-  TestServer s;
+TEST_P(Api, BoundRuns_OnlyAnIssuedTokenItsSeedAndOneSessionAreTaken) {
+  TestServer s(Settings());
   const Seeded a = NewSeed(s);
   s.now += 100;  // time enough for games of up to 100 s
   const auto post = [&](const std::string& recording, long end) {
@@ -200,8 +207,8 @@ TEST(ApiBoundRuns, OnlyAnIssuedTokenItsSeedAndOneSessionAreTaken) {
   EXPECT_NE(late.body.find("expired"), std::string::npos) << late.body;
 }
 
-TEST(ApiRuns, ThePublicRecordingCarriesTheTokensHashNeverTheToken) {
-  TestServer s;
+TEST_P(Api, Runs_ThePublicRecordingCarriesTheTokensHashNeverTheToken) {
+  TestServer s(Settings());
   const Seeded a = NewSeed(s);
   s.now += 100;
   const std::string rec = Recording(a.seed, a.token, 5000);
@@ -228,8 +235,8 @@ std::vector<int64_t> Listed(TestServer& s, int n) {
   return ids;
 }
 
-TEST(ApiScores, PagesFollowTheCursorAndAroundShowsNeighbours) {
-  TestServer s;
+TEST_P(Api, Scores_PagesFollowTheCursorAndAroundShowsNeighbours) {
+  TestServer s(Settings());
   const auto ids = Listed(s, 7);
   // Unbound runs are a table apart from the main one.
   const json bound = s.Call("GET", "/api/v1/scores").Json();
@@ -270,8 +277,8 @@ TEST(ApiScores, PagesFollowTheCursorAndAroundShowsNeighbours) {
     EXPECT_EQ(s.Call("GET", std::string("/api/v1/scores?") + bad).status, 400) << bad;
 }
 
-TEST(ApiRuns, DeletionWantsTheTokenHandedBack) {
-  TestServer s;
+TEST_P(Api, Runs_DeletionWantsTheTokenHandedBack) {
+  TestServer s(Settings());
   const json j = s.Call("POST", "/api/v1/runs", Body(Recording(3, "", 5000), 5000)).Json();
   const std::string path = "/api/v1/runs/" + std::to_string(j["id"].get<int64_t>());
   const std::string token = j["delete_token"];
@@ -284,8 +291,10 @@ TEST(ApiRuns, DeletionWantsTheTokenHandedBack) {
   EXPECT_EQ(s.Call("DELETE", path, "", {{"Authorization", "Bearer " + token}}).status, 404);
 }
 
-TEST(ApiRuns, ModeratorsHideARunWithTheirTokenOnly) {
-  TestServer s(WithModerator());
+TEST_P(Api, Runs_ModeratorsHideARunWithTheirTokenOnly) {
+  ServerSettings set = Settings();
+  set.api.moderation_token = kModerator;
+  TestServer s(set);
   const auto ids = Listed(s, 2);
   const std::string hide = "/api/v1/runs/" + std::to_string(ids[1]) + "/hide";
   EXPECT_EQ(s.Call("POST", hide).status, 403);
@@ -305,9 +314,12 @@ TEST(ApiRuns, ModeratorsHideARunWithTheirTokenOnly) {
             404);
 
   // Without a token configured nobody can hide.
-  TestServer plain;
+  TestServer plain(Settings());
   EXPECT_EQ(plain.Call("POST", "/api/v1/runs/1/hide", "", {{"Authorization", "Bearer "}}).status,
             403);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Api, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
