@@ -34,8 +34,7 @@ std::unique_ptr<Store> Store::Open(const std::string& db, std::string& error) {
         [&](soci::session& sql) { return store::Migrate(sql, opened->pool().dialect(), error); });
     if (!ok) return nullptr;
   } catch (const std::exception& e) {
-    error = std::string("cannot prepare the database: ") + e.what();
-    std::replace(error.begin(), error.end(), '\n', ' ');
+    error = store::OneLine(std::string("cannot prepare the database: ") + e.what());
     return nullptr;
   }
   return opened;
@@ -106,8 +105,7 @@ bool SqlStore::Ping(std::string& error) {
     return SchemaVersion() == KnownSchemaVersion() ||
            (error = "the database's schema is not this server's", false);
   } catch (const std::exception& e) {
-    error = e.what();
-    std::replace(error.begin(), error.end(), '\n', ' ');
+    error = OneLine(e.what());
     return false;
   }
 }

@@ -74,7 +74,8 @@ bool ParseTarget(const std::string& db, Target& target, std::string& error) {
   }
   std::string path = StartsWith(db, "sqlite:") ? db.substr(7) : db;
   if (path.empty() || db.find("://") != std::string::npos) {
-    error = "--db: expected a SQLite file or a postgresql:// URL, not \"" + db + "\"";
+    // Not echoed: a URL may carry a password.
+    error = "--db: expected a SQLite file or a postgresql:// URL";
     return false;
   }
   // SOCI's connection string quotes the file with double quotes.
@@ -86,6 +87,13 @@ bool ParseTarget(const std::string& db, Target& target, std::string& error) {
   target.path = path;
   target.connect = "db=\"" + path + "\" timeout=5";
   return true;
+}
+
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 bool IsUnavailable(const soci::soci_error& e, soci::session& session) {
@@ -153,11 +161,7 @@ bool Pool::Start(std::string& error) {
     return true;
   } catch (const std::exception& e) {
     Return(slot, true);
-    error = e.what();
-    // SOCI's messages may run over several lines: the server prints one.
-    for (char& c : error)
-      if (c == '\n' || c == '\r') c = ' ';
-    while (!error.empty() && error.back() == ' ') error.pop_back();
+    error = OneLine(e.what());
     return false;
   }
 }

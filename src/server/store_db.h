@@ -44,6 +44,9 @@ struct Target {
 // Reads "sqlite:PATH", "postgresql://..." / "postgres://..." or a plain path.
 bool ParseTarget(const std::string& db, Target& target, std::string& error);
 
+// SOCI's messages may run over several lines: the server prints one.
+std::string OneLine(std::string text);
+
 // Whether a database error means the database is away (connection lost,
 // busy past the timeout, disk full, shutting down) rather than a wrong
 // statement.
