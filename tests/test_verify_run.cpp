@@ -33,19 +33,21 @@ TEST(VerifyRun, JudgesTheRecordedRuns) {
     int64_t score;
     int level;
     int start_level;
-    const char* name;  // verified: the name; rejected: the start of the reason
+    const char* name;  // verified: the name; rejected: the reason
   };
   const Case cases[] = {
       // The name entered on the name entry wins over the one sent.
       {"genuine.txt", "OTHER", true, 157, 1, 1, "PILOT"},
       // No place in the table: the name sent, in capitals.
-      {"genuine-no-entry.txt", "Nova-7", false, 0, 0, 0, "the name sent breaks the name rule"},
+      {"genuine-no-entry.txt", "Nova-7", false, 0, 0, 0,
+       "the name sent breaks the name rule: 1 to 10 of A-Z, space, - and _"},
       {"genuine-no-entry.txt", "star_dust", true, 157, 1, 1, "STAR_DUST"},
       {"level-code.txt", "", true, 195, 4, 4, "ACE"},
       {"cheat.txt", "PILOT", false, 0, 0, 0, "a typed cheat (QXBOOST) took effect in this game"},
       {"not-ended.txt", "PILOT", false, 0, 0, 0,
-       "no game ends before tick 2000: still playing level 1 (score "},
-      {"left.txt", "PILOT", false, 0, 0, 0, "the game was left before its end, at level 1"},
+       "no game ends before tick 2000: still playing level 1 (score 0)"},
+      {"left.txt", "PILOT", false, 0, 0, 0,
+       "the game was left before its end, at level 1 (score 0)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -53,7 +55,7 @@ TEST(VerifyRun, JudgesTheRecordedRuns) {
     const RunVerdict v = VerifyRun(text, EndTickOf(text), c.name_sent, ZANDROK_TEST_DATA_DIR);
     EXPECT_EQ(v.verified, c.verified) << v.reason;
     if (!c.verified) {
-      EXPECT_EQ(v.reason.rfind(c.name, 0), 0u) << v.reason;
+      EXPECT_EQ(v.reason, c.name);
       continue;
     }
     EXPECT_EQ(v.score, c.score);

@@ -303,6 +303,6 @@ std::string FormatEvent(const ScriptEvent& e) {
 }
 
 std::string FormatHighscore(int place, int32_t score, const std::string& name) {
-  return "highscore " + std::to_string(place) + " " + std::to_string(score) + " " +
-         FormatText(name, true);
+  const std::string line = "highscore " + std::to_string(place) + " " + std::to_string(score);
+  return name.empty() ? line : line + " " + FormatText(name, true);
 }
