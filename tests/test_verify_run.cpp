@@ -105,6 +105,9 @@ TEST(VerifyRun, ChecksTheRecordingLineByLine) {
   }
   RecordingFacts facts;
   std::string reason;
+  // What a line holds is shown short in its reason.
+  EXPECT_FALSE(CheckRecording("rules 1\n1 down " + std::string(3000, 'Q') + "\n", facts, reason));
+  EXPECT_LT(reason.size(), 200u) << reason;
   ASSERT_TRUE(CheckRecording(cases[0].text, facts, reason)) << reason;
   EXPECT_EQ(facts.seed, 3u);
   EXPECT_EQ(facts.rules, 1);
@@ -143,6 +146,8 @@ TEST(VerifyRun, RejectsWithTheStateTheReplayReached) {
        "the game ended at tick 2971 but at tick 3000 the highscore name entry is still open"},
       {"3051 end", "3100 end", 3100,
        "the session was back on the main menu at tick 3051 already, before the end at tick 3100"},
+      {"3051 end", "3100 down ENTER\n3104 up ENTER\n3300 end", 3300,
+       "the session was back on the main menu at tick 3051 already, before the end at tick 3300"},
       {"3051 end", "3051 end", 3050, "the recording ends at tick 3051, not at the end tick 3050"},
       {"3051 end", "", 0, "the end tick 0 is not within 10 hours of play"},
       {"3051 end", "500 end", 500, "no game ends before tick 500: still playing level 1 (score 0)"},

@@ -54,11 +54,11 @@ std::string Trimmed(std::string_view s) {
   return std::string(s.substr(a, b - a + 1));
 }
 
-// A line's text inside a reason: short, and only printable ASCII.
-std::string Shown(const std::string& line) {
+// Text of the recording inside a reason: short, and only printable ASCII.
+std::string Shown(const std::string& text, size_t most = 40) {
   std::string out;
-  for (char c : line.substr(0, 40)) out += c >= 32 && c < 127 ? c : '?';
-  return line.size() > 40 ? out + "..." : out;
+  for (char c : text.substr(0, most)) out += c >= 32 && c < 127 ? c : '?';
+  return text.size() > most ? out + "..." : out;
 }
 
 bool IsTickNumber(const std::string& word) {
@@ -85,7 +85,7 @@ std::string CheckLine(const std::string& text, RecordingFacts& facts) {
   std::istringstream one(text);
   Script script;
   std::string error;
-  if (!ParseScript(one, script, error)) return error.substr(error.find(": ") + 2);
+  if (!ParseScript(one, script, error)) return Shown(error.substr(error.find(": ") + 2), 120);
   if (script.seed) facts.seed = script.seed;
   if (script.rules) facts.rules = script.rules;
   if (!script.token.empty()) facts.token = script.token;
@@ -180,12 +180,14 @@ RunVerdict Judge(const Game& g, const Watch& w, long end_tick, std::string_view 
   if (e.cheat != kNoCheat)
     return Rejected(std::string("a typed cheat (") + CheatName(e.cheat) +
                     ") took effect in this game");
-  if (g.GameMode != kModeMainMenu)
-    return Rejected("the game ended at tick " + std::to_string(e.tick) + " but" + at + " " +
-                    StateOf(g));
-  if (w.menu_ticks > 1)
+  // The menu must be reached at the end tick, neither earlier nor later.
+  const bool on_menu = g.GameMode == kModeMainMenu;
+  if (w.menu_ticks > 1 || (w.menu_ticks == 1 && !on_menu))
     return Rejected("the session was back on the main menu at tick " +
                     std::to_string(w.first_menu_tick + 1) + " already, before the end" + at);
+  if (!on_menu)
+    return Rejected("the game ended at tick " + std::to_string(e.tick) + " but" + at + " " +
+                    (g.GameMode == kModeHighscoreEntry ? "" : "the session is ") + StateOf(g));
   const std::optional<std::string> name =
       w.name_entered ? NormalizeRunName(w.name) : NormalizeRunName(name_sent);
   if (!name)
