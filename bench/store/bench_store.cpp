@@ -53,14 +53,15 @@ void Fill(const std::string& db, int64_t n) {
   const char* columns =
       "INSERT INTO runs (status, name, name_sent, bound, token_hash, seed, end_tick,"
       " client_version, client_system, recording_hash, delete_token_hash, submitted_at,"
-      " recording, score, level, start_level, judged_at, game_number) ";
+      " recording, score, level, start_level, judged_at, game_number, judged_day) ";
   long long count = n, year = 365 * 86400, start = kNow - 365 * 86400;
   sql << "BEGIN";
   if (pg) {
     sql << std::string(columns) +
                "SELECT 2, 'RUN', 'RUN', 1, 't' || g, g, 1000, '1', 'linux', 'h' || g, 'd', 0, 'x',"
                " floor(random() * 200000)::bigint * 5, 7, 1,"
-               " :start + floor(random() * :year)::bigint, 1 FROM generate_series(1, :n) g",
+               " j, 1, j / 86400 FROM (SELECT g, :start + floor(random() * :year)::bigint AS j"
+               " FROM generate_series(1, :n) g) s",
         soci::use(start), soci::use(year), soci::use(count);
   } else {
     sql << std::string(
@@ -68,7 +69,8 @@ void Fill(const std::string& db, int64_t n) {
                " WHERE x < :n) ") +
                columns +
                "SELECT 2, 'RUN', 'RUN', 1, 't' || x, x, 1000, '1', 'linux', 'h' || x, 'd', 0, 'x',"
-               " (abs(random()) % 200000) * 5, 7, 1, :start + abs(random()) % :year, 1 FROM g",
+               " (abs(random()) % 200000) * 5, 7, 1, j, 1, j / 86400 FROM (SELECT x,"
+               " :start + abs(random()) % :year AS j FROM g)",
         soci::use(count), soci::use(start), soci::use(year);
   }
   sql << "COMMIT";

@@ -61,12 +61,14 @@ bool SqlStore::FinishRun(int64_t run_id, const std::string& verifier, const Verd
       return false;
     int status = StatusCode(verdict.verified ? RunStatus::Verified : RunStatus::Rejected);
     int verified = verdict.verified ? 1 : 0;
+    int64_t day = now / 86400;
     sql << "UPDATE runs SET status = :s, reason = :r, score = :sc, level = :l,"
-           " start_level = :sl, game_number = :g, judged_at = :j,"
+           " start_level = :sl, game_number = :g, judged_at = :j, judged_day = :d,"
            " name = CASE WHEN :v = 1 THEN :n ELSE name END WHERE id = :id",
         soci::use(status), soci::use(verdict.reason), soci::use(verdict.score),
         soci::use(verdict.level), soci::use(verdict.start_level), soci::use(verdict.game_number),
-        soci::use(now), soci::use(verified), soci::use(verdict.name), soci::use(run_id);
+        soci::use(now), soci::use(day), soci::use(verified), soci::use(verdict.name),
+        soci::use(run_id);
     if (verdict.verified) {
       int add = kLogAdd;
       sql << "INSERT INTO rank_log (run_id, op, start_level, bound, score, judged_at)"

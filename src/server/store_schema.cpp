@@ -24,16 +24,18 @@ std::vector<std::vector<std::string>> Migrations(const Dialect& d) {
               " game_number INTEGER NOT NULL DEFAULT 0, client_version TEXT NOT NULL,"
               " client_system TEXT NOT NULL, recording_hash TEXT NOT NULL UNIQUE,"
               " delete_token_hash TEXT NOT NULL, submitted_at BIGINT NOT NULL,"
-              " judged_at BIGINT NOT NULL DEFAULT 0, hidden INTEGER NOT NULL DEFAULT 0,"
+              " judged_at BIGINT NOT NULL DEFAULT 0, judged_day BIGINT NOT NULL DEFAULT 0,"
+              " hidden INTEGER NOT NULL DEFAULT 0,"
               " deleted INTEGER NOT NULL DEFAULT 0,"
               " recording TEXT NOT NULL)",
           // The tables in their order: a page, a cursor and a neighbour are
           // a seek and a short walk, whatever the table's size.
           "CREATE INDEX runs_table ON runs (start_level, bound, score DESC, judged_at, id)"
           " WHERE status = 2 AND hidden = 0",
-          // A day's or a week's table is read from its own stretch of time.
-          "CREATE INDEX runs_period ON runs (start_level, bound, judged_at)"
-          " WHERE status = 2 AND hidden = 0",
+          // A day's table is one stretch of this index, already in order; a
+          // week's is seven.
+          "CREATE INDEX runs_day ON runs (start_level, bound, judged_day, score DESC, judged_at,"
+          " id) WHERE status = 2 AND hidden = 0",
           "CREATE INDEX runs_token ON runs (token_hash, id)",
           "CREATE TABLE seeds (token_hash TEXT PRIMARY KEY, seed BIGINT NOT NULL,"
           " issued_at BIGINT NOT NULL, expires_at BIGINT NOT NULL)",

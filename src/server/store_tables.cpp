@@ -4,6 +4,7 @@
 // come from the rank cache, ranks in a day's or a week's table from a count
 // over that period's stretch of time.
 #include <algorithm>
+#include <cctype>
 
 #include "server/store_impl.h"
 
@@ -18,7 +19,22 @@ constexpr int kMaxRadius = 100;  // neighbours on either side
 const char* const kListed =
     " FROM runs WHERE status = 2 AND hidden = 0 AND start_level = :sl"
     " AND bound = :b";
-const char* const kInPeriod = " AND judged_at >= :since";
+// A day's runs are one stretch of the day index, in the table's order; a
+// week's are seven of them.
+const char* InPeriod(Period period) {
+  switch (period) {
+    case Period::All:
+      return "";
+    case Period::Day:
+      return " AND judged_day = :day";
+    case Period::Week:
+      return " AND judged_day >= :day";
+  }
+  return "";
+}
+int64_t FirstDay(Period period, int64_t now) {
+  return PeriodStart(period, now) / 86400;
+}
 // Relative to a key (score, judged_at, id): the first term is a range the
 // index seeks to, the rest sorts out the equal scores.
 const char* const kWorse =
@@ -30,21 +46,45 @@ const char* const kUp = " ORDER BY score, judged_at DESC, id DESC LIMIT :n";
 
 struct Query {
   const TableKey& key;
-  int64_t since;              // 0: all time
+  int64_t day;                // the period's first day (unix days)
   const char* relation = "";  // kWorse, kBetter or ""
   RankKey at;                 // for the relation
   const char* order = kDown;
   int limit = 0;
 };
 
+// The statement with each placeholder's name made its own (":b" becomes
+// ":b3"): SQLite takes placeholders of one name for one value.
+std::string Suffixed(const std::string& text, const std::string& suffix) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    out += text[i++];
+    if (out.back() != ':' || i == text.size() || !std::isalpha(text[i])) continue;
+    while (i < text.size() && std::isalnum(text[i])) out += text[i++];
+    out += suffix;
+  }
+  return out;
+}
+
 std::vector<ScoreEntry> Entries(soci::session& sql, const Query& q) {
   std::vector<ScoreEntry> entries;
   if (q.limit <= 0) return entries;
-  std::string text = "SELECT id, name, score, level, start_level, judged_at, client_system";
-  text += kListed;
-  if (q.since > 0) text += kInPeriod;
-  text += q.relation;
-  text += q.order;
+  // A week is read as its seven days, each a short walk in the day index,
+  // merged: a single walk over the week would visit every run of it.
+  const int days = q.key.period == Period::Week ? 7 : 1;
+  const char* const kColumns =
+      "SELECT id, name, score, level, start_level, judged_at, client_system";
+  std::string one = std::string(kColumns) + kListed +
+                    (days == 7 ? " AND judged_day = :day" : InPeriod(q.key.period)) + q.relation +
+                    q.order;
+  std::string text = one;
+  if (days == 7) {
+    text = std::string(kColumns) + " FROM (";
+    for (int d = 0; d < days; ++d)
+      text += (d ? " UNION ALL " : "") + std::string("SELECT * FROM (") +
+              Suffixed(one, std::to_string(d)) + ") AS d" + std::to_string(d);
+    text += ") AS week" + std::string(q.order);
+  }
   // One spare row: SOCI's SQLite backend fetches nothing into vectors of one.
   std::size_t n = static_cast<std::size_t>(q.limit) + 1;
   std::vector<long long> ids(n), scores(n), judged(n);
@@ -59,17 +99,22 @@ std::vector<ScoreEntry> Entries(soci::session& sql, const Query& q) {
   st.exchange(soci::into(starts));
   st.exchange(soci::into(judged));
   st.exchange(soci::into(systems));
-  st.exchange(soci::use(start_level));
-  st.exchange(soci::use(bound));
-  if (q.since > 0) st.exchange(soci::use(q.since));
-  if (*q.relation) {
-    st.exchange(soci::use(q.at.score));
-    st.exchange(soci::use(q.at.score));
-    st.exchange(soci::use(q.at.judged_at));
-    st.exchange(soci::use(q.at.judged_at));
-    st.exchange(soci::use(q.at.id));
+  int64_t day[7];
+  for (int d = 0; d < days; ++d) {
+    day[d] = q.day + d;
+    st.exchange(soci::use(start_level));
+    st.exchange(soci::use(bound));
+    if (q.key.period != Period::All) st.exchange(soci::use(day[d]));
+    if (*q.relation) {
+      st.exchange(soci::use(q.at.score));
+      st.exchange(soci::use(q.at.score));
+      st.exchange(soci::use(q.at.judged_at));
+      st.exchange(soci::use(q.at.judged_at));
+      st.exchange(soci::use(q.at.id));
+    }
+    st.exchange(soci::use(q.limit));
   }
-  st.exchange(soci::use(q.limit));
+  if (days == 7) st.exchange(soci::use(q.limit));
   st.alloc();
   st.prepare(text);
   st.define_and_bind();
@@ -138,17 +183,18 @@ int64_t SqlStore::CountBetter(soci::session& sql, const TableKey& key, const Ran
   if (key.period == Period::All) return ranks_.CountBetter(sql, key.start_level, key.bound, at);
   long long count = 0;
   int bound = key.bound ? 1 : 0;
-  int64_t since = PeriodStart(key.period, now);
-  sql << std::string("SELECT COUNT(*)") + kListed + kInPeriod + kBetter, soci::use(key.start_level),
-      soci::use(bound), soci::use(since), soci::use(at.score), soci::use(at.score),
-      soci::use(at.judged_at), soci::use(at.judged_at), soci::use(at.id), soci::into(count);
+  int64_t day = FirstDay(key.period, now);
+  sql << std::string("SELECT COUNT(*)") + kListed + InPeriod(key.period) + kBetter,
+      soci::use(key.start_level), soci::use(bound), soci::use(day), soci::use(at.score),
+      soci::use(at.score), soci::use(at.judged_at), soci::use(at.judged_at), soci::use(at.id),
+      soci::into(count);
   return count;
 }
 
 std::vector<ScoreEntry> SqlStore::Scores(const TableKey& key, int limit,
                                          const std::optional<Cursor>& after, int64_t now) {
   return pool_.With([&](soci::session& sql) {
-    Query q{key, PeriodStart(key.period, now), "", {}, kDown, 0};
+    Query q{key, FirstDay(key.period, now), "", {}, kDown, 0};
     q.limit = std::clamp(limit, 0, kMaxPage);
     if (after) {
       q.relation = kWorse;
@@ -177,9 +223,9 @@ int64_t SqlStore::TableSize(const TableKey& key, int64_t now) {
     if (key.period == Period::All) return ranks_.Size(sql, key.start_level, key.bound);
     long long count = 0;
     int bound = key.bound ? 1 : 0;
-    int64_t since = PeriodStart(key.period, now);
-    sql << std::string("SELECT COUNT(*)") + kListed + kInPeriod, soci::use(key.start_level),
-        soci::use(bound), soci::use(since), soci::into(count);
+    int64_t day = FirstDay(key.period, now);
+    sql << std::string("SELECT COUNT(*)") + kListed + InPeriod(key.period),
+        soci::use(key.start_level), soci::use(bound), soci::use(day), soci::into(count);
     return count;
   });
 }
@@ -193,7 +239,7 @@ std::vector<ScoreEntry> SqlStore::Around(int64_t id, int radius, Period period, 
     radius = std::clamp(radius, 0, kMaxRadius);
     // Those above, read upwards from the run and turned round, the run,
     // then those below.
-    Query q{listed->key, PeriodStart(period, now), kBetter, listed->at, kUp, radius};
+    Query q{listed->key, FirstDay(period, now), kBetter, listed->at, kUp, radius};
     entries = Entries(sql, q);
     std::reverse(entries.begin(), entries.end());
     int64_t first = rank - static_cast<int64_t>(entries.size());

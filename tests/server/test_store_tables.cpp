@@ -68,11 +68,13 @@ TEST_P(StoreTables, ListsEachPeriodAndTableApart) {
   EXPECT_EQ(store_->RankOf(unbound, Period::Day, kNow), 1);
 }
 
-// Runs in groups of equal scores, some judged at the same second.
+// Runs in groups of equal scores, some judged at the same second, over the
+// three days of this week up to today.
 std::vector<int64_t> FillTies(StoreTest& t, int count) {
   std::vector<int64_t> ids;
   for (int i = 0; i < count; ++i)
-    ids.push_back(t.Listed(StoreTest::Run(i), 100 * (3 - i % 3), kToday + i / 4));
+    ids.push_back(
+        t.Listed(StoreTest::Run(i), 100 * (3 - i % 3), kMonday + (i % 7 % 3) * 86400 + i / 4));
   return ids;
 }
 
@@ -87,7 +89,12 @@ TEST_P(StoreTables, PagesByCursorWithEqualScores) {
                  (a.judged_at < b.judged_at || (a.judged_at == b.judged_at && a.id < b.id))))
         << i;
   }
-  for (Period period : {Period::All, Period::Day}) {
+  EXPECT_EQ(store_->TableSize({Period::Week, 1, true}, kNow), 23);
+  EXPECT_EQ(store_->TableSize({Period::Day, 1, true}, kNow), 6);
+  for (Period period : {Period::All, Period::Week, Period::Day}) {
+    SCOPED_TRACE(static_cast<int>(period));
+    auto whole = store_->Scores({period, 1, true}, 100, std::nullopt, kNow);
+    for (const ScoreEntry& e : whole) EXPECT_EQ(store_->RankOf(e.id, period, kNow), e.rank);
     std::vector<ScoreEntry> paged;
     std::optional<Cursor> cursor;
     for (;;) {
@@ -96,8 +103,11 @@ TEST_P(StoreTables, PagesByCursorWithEqualScores) {
       paged.insert(paged.end(), page.begin(), page.end());
       cursor = Cursor{page.back().score, page.back().judged_at, page.back().id};
     }
-    EXPECT_EQ(Ids(paged), Ids(all));
-    EXPECT_EQ(Ranks(paged), Ranks(all));
+    EXPECT_EQ(Ids(paged), Ids(whole));
+    EXPECT_EQ(Ranks(paged), Ranks(whole));
+    if (period == Period::Week) {
+      EXPECT_EQ(Ids(whole), Ids(all));
+    }
   }
   EXPECT_TRUE(store_->Scores({}, 0, std::nullopt, kNow).empty());
 }
@@ -121,6 +131,8 @@ TEST_P(StoreTables, ShowsARunsNeighbours) {
     for (const ScoreEntry& e : around) EXPECT_EQ(e.rank, store_->RankOf(e.id, Period::All, kNow));
   }
   EXPECT_EQ(store_->Around(all[4].id, 1, Period::All, kNow)[1].name, all[4].name);
+  // The week holds them all, over three days: the same neighbours.
+  EXPECT_EQ(Ids(store_->Around(all[4].id, 2, Period::Week, kNow)), slice(2, 7));
   EXPECT_TRUE(store_->Around(all[4].id, 1, Period::Day, kNow + 86400).empty());
   EXPECT_TRUE(store_->Around(9999, 1, Period::All, kNow).empty());
 }
