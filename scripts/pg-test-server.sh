@@ -28,7 +28,8 @@ free_port() {
   local port
   while :; do
     port=$((20000 + RANDOM % 40000))
-    if ! ss -ltnH "sport = :$port" | grep -q .; then
+    # Bash's own /dev/tcp: a connection is refused where nothing listens.
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
       echo "$port"
       return
     fi

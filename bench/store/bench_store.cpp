@@ -95,13 +95,12 @@ struct Figures {
 };
 
 Figures Measure(const std::string& db) {
-  auto store = OpenOrDie(db);  // a fresh store: its rank cache loads here
   auto t0 = Clock::now();
-  int64_t size = store->TableSize({}, kNow);
+  auto store = OpenOrDie(db);  // a fresh store: its rank cache loads here
   double load = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  int64_t size = store->TableSize({}, kNow);
   // The runs at the middle and the bottom of the table.
-  auto page = store->Scores({}, 1, std::nullopt, kNow);
-  std::optional<Cursor> mid_cursor, bottom_cursor;
+  std::optional<Cursor> mid_cursor;
   int64_t mid = 0, bottom = 0;
   {
     // Walk there by cursor once (not timed).
@@ -120,7 +119,7 @@ Figures Measure(const std::string& db) {
   }
   Figures f;
   f.rows.push_back({"runs in the table", static_cast<double>(size)});
-  f.rows.push_back({"first rank (cache load), ms", load});
+  f.rows.push_back({"open (the ranks read), ms", load});
   f.rows.push_back({"top 100, us", Time([&] { store->Scores({}, 100, std::nullopt, kNow); })});
   f.rows.push_back(
       {"page of 100 after mid, us", Time([&] { store->Scores({}, 100, mid_cursor, kNow); })});
@@ -141,7 +140,6 @@ Figures Measure(const std::string& db) {
   f.rows.push_back({"week top 100, us", Time([&] {
                       store->Scores({Period::Week, 1, true}, 100, std::nullopt, kNow);
                     })});
-  (void)page;
   return f;
 }
 

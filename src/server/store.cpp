@@ -33,6 +33,7 @@ std::unique_ptr<Store> Store::Open(const std::string& db, std::string& error) {
     bool ok = opened->pool().With(
         [&](soci::session& sql) { return store::Migrate(sql, opened->pool().dialect(), error); });
     if (!ok) return nullptr;
+    opened->WarmRanks();
   } catch (const std::exception& e) {
     error = store::OneLine(std::string("cannot prepare the database: ") + e.what());
     return nullptr;
@@ -90,6 +91,12 @@ RunRecord RunFromRow(const soci::row& r) {
   run.hidden = Int(r, 17) != 0;
   run.deleted = Int(r, 18) != 0;
   return run;
+}
+
+void SqlStore::WarmRanks() {
+  // The tables' order is read once now (about half a second at a million
+  // runs) rather than by the first request that asks for a rank.
+  pool_.With([&](soci::session& sql) { ranks_.Size(sql, 1, true); });
 }
 
 int SqlStore::SchemaVersion() {

@@ -38,6 +38,7 @@ class SqlStore final : public Store {
  public:
   SqlStore(Target target, int sessions) : pool_(std::move(target), sessions) {}
   Pool& pool() { return pool_; }
+  void WarmRanks();
 
   int SchemaVersion() override;
   bool Ping(std::string& error) override;
