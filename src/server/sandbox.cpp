@@ -145,6 +145,15 @@ void CloseFd(int& fd) {
 }  // namespace
 
 bool EnterSandbox(const SandboxLimits& limits, std::string& error) {
+  // A replay outlives no server: killed with SIGKILL, the server takes its
+  // replays with it (they run in a process group of their own, so nothing
+  // else would), even one that went while this line ran.
+  const pid_t parent = getppid();
+  prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+  if (getppid() != parent) {
+    error = "the server is gone";
+    return false;
+  }
   // Descriptors first, so that the small descriptor limit below fits.
   syscall(SYS_close_range, 3U, ~0U, 0U);
   const rlim_t cpu = static_cast<rlim_t>(std::max(1, limits.cpu_seconds));

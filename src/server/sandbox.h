@@ -16,11 +16,11 @@ struct SandboxLimits {
   int memory_mb = 1024;   // address space
 };
 
-// Called first thing in the child: processor time and address space as
-// given, no file may grow past 0 bytes, a handful of descriptors, no new
-// processes, no core dump, no new privileges, every descriptor above 2
-// closed, and (where the kernel has Landlock) no write access to any file or
-// folder at all. False and a one-line error when a limit could not be set.
+// Called first thing in the child: killed with the server's thread that
+// started it, processor time and address space as given, no file may grow
+// past 0 bytes, a handful of descriptors, no new processes, no core dump, no
+// new privileges, every descriptor above 2 closed, and (where the kernel has
+// Landlock) no write access to any file or folder at all. False and a one-line error when a limit could not be set.
 bool EnterSandbox(const SandboxLimits& limits, std::string& error);
 
 struct ChildRequest {

@@ -191,6 +191,44 @@ TEST(ReplaySandbox, ClosesInheritedDescriptors) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+TEST(ReplaySandbox, DiesWithTheServer) {
+  // A stand-in server forks a replay that would sleep for a minute, then dies.
+  TempDir own;
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  pid_t server = fork();
+  if (server == 0) {
+    pid_t replay = fork();
+    if (replay == 0) {
+      // Its report goes out on stdout: the sandbox closes every other descriptor.
+      if (dup2(report[1], 1) < 0) _exit(120);
+      std::string error;
+      if (!EnterSandbox({}, error)) _exit(121);
+      const pid_t self[2] = {getpid(), getpid()};  // one for each reader
+      if (write(1, self, sizeof self) != sizeof self) _exit(122);
+      execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
+      _exit(123);
+    }
+    close(report[1]);
+    pid_t got = 0;
+    _exit(read(report[0], &got, sizeof got) == sizeof got ? 0 : 1);  // once it is fenced in
+  }
+  close(report[1]);
+  pid_t replay = 0;
+  ASSERT_EQ(read(report[0], &replay, sizeof replay), static_cast<ssize_t>(sizeof replay));
+  waitpid(server, nullptr, 0);
+  close(report[0]);
+  // Gone, or a zombie its new parent has not reaped yet.
+  auto alive = [replay] {
+    std::ifstream stat("/proc/" + std::to_string(replay) + "/stat");
+    std::string pid, name, state;
+    return stat >> pid >> name >> state && state != "Z";
+  };
+  for (int i = 0; i < 200 && alive(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(alive());
+}
+
 TEST(ReplaySandbox, EndsABusyReplayAtItsProcessorTime) {
   TempDir own;
   int status = Sandboxed({.cpu_seconds = 1}, own.path, [] { return Exec("while :; do :; done"); });
