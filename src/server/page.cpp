@@ -100,6 +100,9 @@ void AppendVerified(std::string& out, Store& store, const RunRecord& run, int64_
   AppendFigure(out, "System", run.client_system);
   AppendFigure(out, "Version", run.client_version);
   out += "</dl>\n";
+}
+
+void AppendNeighbours(std::string& out, Store& store, const RunRecord& run, int64_t now) {
   out += "<section class=\"table\">\n<h2>Its neighbours of all time</h2>\n";
   AppendEntries(out, store.Around(run.id, kNeighbours, Period::All, now), run.id);
   out += "</section>\n";
@@ -151,6 +154,7 @@ PageResponse RunPage(Store& store, int64_t id, int64_t now) {
       break;
   }
   out += "<p class=\"watch\"><a href=\"" + WatchHref(id) + "\">Watch this run</a></p>\n";
+  if (run->status == RunStatus::Verified) AppendNeighbours(out, store, *run, now);
   AppendPageEnd(out);
   return Html(200, std::move(out));
 }

@@ -45,14 +45,17 @@ footer { margin-top: 30px; color: #8a8678; font-size: 0.85em; text-align: center
   html { font-size: 14px; }
   body { padding: 8px 6px 24px; }
   thead { display: none; }
+  /* Two lines a row: rank, name, score, Watch; below them level, date, system. */
   tbody tr { display: grid; grid-template-columns: 2.4em 1fr auto auto; padding: 3px 0; }
   td { padding: 1px 4px; }
-  td.rank { grid-row: span 2; }
-  td.name { overflow: hidden; text-overflow: ellipsis; }
-  td.watch { text-align: right; }
+  td.rank { grid-area: 1 / 1 / 3 / 2; }
+  td.name { grid-area: 1 / 2; overflow: hidden; text-overflow: ellipsis; }
+  td.score { grid-area: 1 / 3; }
+  td.watch { grid-area: 1 / 4; text-align: right; }
+  td.level { grid-area: 2 / 2; text-align: left; }
+  td.date { grid-area: 2 / 3; }
+  td.system { grid-area: 2 / 4; text-align: right; }
   td.level::before { content: "level "; color: #8a8678; }
   td.level, td.date, td.system { font-size: 0.9em; }
-  td.level { grid-column: 2; }
-  td.system { text-align: right; }
 }
 )css";
