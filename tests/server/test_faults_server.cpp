@@ -272,3 +272,52 @@ TEST_F(ServerFaults, TwoServersAndTwoVerifiersOnOnePostgresJudgeEachRunOnce) {
     EXPECT_EQ(processes[i]->End(SIGTERM), 0) << log;
   }
 }
+
+TEST_F(ServerFaults, PostgresAwayUnderLoadAnswers503ThenHasEverythingConfirmed) {
+  db_ = PgTest::FreshDatabase();
+  ASSERT_FALSE(db_.empty());
+  const uint16_t port = FreePort();
+  ServerProcess server(folder_ / "server.log", Args(port, {"--verifiers", "2"}));
+  ASSERT_TRUE(Ready(port)) << server.Log();
+
+  std::atomic<bool> done{false};
+  std::atomic<size_t> confirmed{0};
+  std::vector<int64_t> ids;     // the client's own until it is joined
+  std::map<int, int> statuses;  // likewise
+  bool told_when = true;        // every 503 says when to come back
+  std::thread client([&] {
+    for (int n = 1; !done; ++n) {
+      const long end_tick = 3000 + n;
+      auto r = Call(port, "POST", "/api/v1/runs",
+                    http_test::Body(http_test::Recording(n, "", end_tick), end_tick, "ACE"));
+      ++statuses[r.status];
+      if (r.status == 202) ids.push_back(r.Json().value("id", int64_t{0})), ++confirmed;
+      if (r.status == 503 && r.Header("retry-after").empty()) told_when = false;
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  std::this_thread::sleep_for(500ms);
+  PgTest::Stop();
+  std::this_thread::sleep_for(1500ms);
+  PgTest::Resume();
+  // Until the store has made its connection again and confirms once more.
+  const size_t before = confirmed;
+  WaitFor([&] { return confirmed > before + 20; }, 30s);
+  done = true;
+  client.join();
+
+  EXPECT_GT(statuses[503], 0) << "the database's absence went unnoticed";
+  for (const auto& [status, count] : statuses)
+    EXPECT_TRUE(status == 202 || status == 503) << count << " answers of " << status;
+  EXPECT_TRUE(told_when);
+  EXPECT_GT(ids.size(), before + 20) << server.Log();
+  EXPECT_EQ(std::set<int64_t>(ids.begin(), ids.end()).size(), ids.size());
+  // Everything confirmed, while the database was away too, is there and judged.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return std::all_of(ids.begin(), ids.end(),
+                           [&](int64_t id) { return Judged(StatusOf(port, id)); });
+      },
+      60s))
+      << server.Log();
+}
