@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -55,7 +56,11 @@ class Api {
   // The tables' answers by query, kept a second: the top 100 is what most
   // requests read. A deletion or hiding here forgets them at once.
   std::mutex tables_mutex_;
-  std::unordered_map<std::string, std::pair<int64_t, std::string>> tables_;
+  struct Kept {
+    int64_t at;
+    std::shared_ptr<const std::string> body;
+  };
+  std::unordered_map<std::string, Kept> tables_;
 };
 
 // {"error": reason} with the status.

@@ -84,14 +84,16 @@ void Api::ForgetTables() {
 HttpResponse Api::GetScores(std::string_view query) {
   const int64_t now = now_();
   const std::string key(query);
+  std::shared_ptr<const std::string> kept;
   {
     std::lock_guard lock(tables_mutex_);
     const auto it = tables_.find(key);
-    if (it != tables_.end() && it->second.first == now) {
-      HttpResponse r;
-      r.body = it->second.second;
-      return r;
-    }
+    if (it != tables_.end() && it->second.at == now) kept = it->second.body;
+  }
+  if (kept) {
+    HttpResponse r;
+    r.shared_body = std::move(kept);
+    return r;
   }
   const auto period = ParsePeriod(QueryValue(query, "period"));
   const auto limit = Number(QueryValue(query, "limit"), kMaxLimit, 1, kMaxLimit);
@@ -114,7 +116,7 @@ HttpResponse Api::GetScores(std::string_view query) {
   r.body = json{{"entries", Entries(entries)}, {"next", next}}.dump();
   std::lock_guard lock(tables_mutex_);
   if (tables_.size() > 1000) tables_.clear();  // any query is a key: keep the map bounded
-  tables_[key] = {now, r.body};
+  tables_[key] = {now, std::make_shared<const std::string>(r.body)};
   return r;
 }
 

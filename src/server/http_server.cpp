@@ -51,11 +51,19 @@ bool HttpServer::Start(const HttpServerConfig& config, std::string& error) {
   }
   RaiseFileLimit();
   const int cap = config.max_connections > 0 ? config.max_connections : ConnectionCap();
-  listener_ = std::make_shared<Listener>(io_, shared_, tls_.get(), cap);
+  std::vector<boost::asio::io_context*> workers;
+  for (int i = 0; i < std::max(1, config.threads); ++i) {
+    io_.push_back(std::make_unique<boost::asio::io_context>(1));
+    workers.push_back(io_.back().get());
+  }
+  listener_ = std::make_shared<Listener>(*io_[0], workers, shared_, tls_.get(), cap);
   if (!listener_->Open(config.host, config.port, error)) return false;
   listener_->Start();
-  for (int i = 0; i < std::max(1, config.threads); ++i)
-    threads_.emplace_back([this] { io_.run(); });
+  // Each context runs until stopped, idle or not.
+  for (auto& io : io_) {
+    guards_.emplace_back(boost::asio::make_work_guard(*io));
+    threads_.emplace_back([ctx = io.get()] { ctx->run(); });
+  }
   return true;
 }
 
@@ -70,7 +78,7 @@ void HttpServer::Stop(std::chrono::milliseconds bound) {
   const auto until = std::chrono::steady_clock::now() + bound;
   while (shared_->busy.load() > 0 && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  io_.stop();
+  for (auto& io : io_) io->stop();
   for (auto& t : threads_) t.join();
   threads_.clear();
 }

@@ -3,6 +3,7 @@
 // the requests under way.
 #pragma once
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <chrono>
@@ -36,9 +37,12 @@ class HttpServer {
   void Stop(std::chrono::milliseconds bound);
 
  private:
-  boost::asio::io_context io_;
+  // One io_context for each thread (the first also accepts), each told it
+  // has one thread so that it takes no locks of its own.
+  std::vector<std::unique_ptr<boost::asio::io_context>> io_;
   std::unique_ptr<boost::asio::ssl::context> tls_;
   std::shared_ptr<HttpShared> shared_;
   std::shared_ptr<Listener> listener_;
+  std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> guards_;
   std::vector<std::thread> threads_;
 };

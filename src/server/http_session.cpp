@@ -1,6 +1,5 @@
 #include "server/http_session.h"
 
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -12,13 +11,16 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = boost::asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
+using PlainStream =
+    beast::basic_stream<tcp, boost::asio::io_context::executor_type, beast::unlimited_rate_policy>;
+using TlsStream = beast::ssl_stream<PlainStream>;
 
 namespace {
 
-beast::tcp_stream& Lowest(beast::tcp_stream& s) {
+PlainStream& Lowest(PlainStream& s) {
   return s;
 }
-beast::tcp_stream& Lowest(beast::ssl_stream<beast::tcp_stream>& s) {
+PlainStream& Lowest(TlsStream& s) {
   return beast::get_lowest_layer(s);
 }
 
@@ -124,20 +126,41 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   }
 
   void Answer(HttpResponse res, const std::string& method, const std::string& target, bool keep) {
-    auto msg = std::make_shared<http::response<http::string_body>>(
-        static_cast<http::status>(res.status), 11);
-    msg->set(http::field::server, "zandrok-server");
-    if (!res.content_type.empty()) msg->set(http::field::content_type, res.content_type);
-    msg->set("X-Content-Type-Options", "nosniff");
-    for (auto& [name, value] : res.headers) msg->set(name, value);
-    msg->body() = std::move(res.body);
-    msg->keep_alive(keep && !shared_->stopping);
-    msg->prepare_payload();
     LogRequest(method, target, res.status,
                std::chrono::duration<double, std::milli>(Clock::now() - begun_).count());
+    keep = keep && !shared_->stopping;
     Lowest(stream_).expires_after(shared_->limits.request_time);
+    // A body the routes keep for many answers (the top 100) is sent from
+    // where it is kept, not copied for each.
+    if (res.shared_body) {
+      auto msg = std::make_shared<http::response<http::span_body<const char>>>(
+          static_cast<http::status>(res.status), 11);
+      Fill(*msg, res, keep);
+      msg->body() = {res.shared_body->data(), res.shared_body->size()};
+      msg->prepare_payload();
+      return Send(std::move(msg), std::move(res.shared_body));
+    }
+    auto msg = std::make_shared<http::response<http::string_body>>(
+        static_cast<http::status>(res.status), 11);
+    Fill(*msg, res, keep);
+    msg->body() = std::move(res.body);
+    msg->prepare_payload();
+    Send(std::move(msg), nullptr);
+  }
+
+  template <typename Message>
+  static void Fill(Message& msg, const HttpResponse& res, bool keep) {
+    msg.set(http::field::server, "zandrok-server");
+    if (!res.content_type.empty()) msg.set(http::field::content_type, res.content_type);
+    msg.set("X-Content-Type-Options", "nosniff");
+    for (auto& [name, value] : res.headers) msg.set(name, value);
+    msg.keep_alive(keep);
+  }
+
+  template <typename Message>
+  void Send(std::shared_ptr<Message> msg, std::shared_ptr<const std::string> held) {
     http::async_write(stream_, *msg,
-                      [self = this->shared_from_this(), msg](beast::error_code ec, size_t) {
+                      [self = this->shared_from_this(), msg, held](beast::error_code ec, size_t) {
                         self->End();
                         if (ec || !msg->keep_alive()) return self->Close();
                         self->ReadHeader();
@@ -173,21 +196,19 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
 
 }  // namespace
 
-void ServeConnection(tcp::socket socket, std::shared_ptr<HttpShared> shared,
+void ServeConnection(HttpSocket socket, std::shared_ptr<HttpShared> shared,
                      boost::asio::ssl::context* tls) {
   beast::error_code ec;
   socket.set_option(tcp::no_delay(true), ec);
   const auto remote = socket.remote_endpoint(ec);
   const std::string peer = ec ? "" : remote.address().to_string();
   if (!tls) {
-    std::make_shared<Session<beast::tcp_stream>>(beast::tcp_stream(std::move(socket)),
-                                                 std::move(shared), peer)
+    std::make_shared<Session<PlainStream>>(PlainStream(std::move(socket)), std::move(shared), peer)
         ->Start();
     return;
   }
-  auto session = std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
-      beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *tls),
-      std::move(shared), peer);
+  auto session = std::make_shared<Session<TlsStream>>(
+      TlsStream(PlainStream(std::move(socket)), *tls), std::move(shared), peer);
   // The handshake is bound by the header's deadline too.
   beast::get_lowest_layer(session->stream()).expires_after(session->limits().header_time);
   session->stream().async_handshake(boost::asio::ssl::stream_base::server,

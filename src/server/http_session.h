@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <chrono>
@@ -36,6 +37,12 @@ struct HttpShared {
   std::atomic<bool> stopping{false};
 };
 
+// A connection's socket lives on one io_context run by one thread: its
+// handlers never run at once, with no strand and no type-erased executor to
+// pay for on every read and write.
+using HttpSocket =
+    boost::asio::basic_stream_socket<boost::asio::ip::tcp, boost::asio::io_context::executor_type>;
+
 // Starts serving the accepted socket (after a TLS handshake when tls is set).
-void ServeConnection(boost::asio::ip::tcp::socket socket, std::shared_ptr<HttpShared> shared,
+void ServeConnection(HttpSocket socket, std::shared_ptr<HttpShared> shared,
                      boost::asio::ssl::context* tls);

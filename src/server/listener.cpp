@@ -1,13 +1,12 @@
 #include "server/listener.h"
 
-#include <boost/asio/strand.hpp>
-
 using tcp = boost::asio::ip::tcp;
 
-Listener::Listener(boost::asio::io_context& io, std::shared_ptr<HttpShared> shared,
-                   boost::asio::ssl::context* tls, int max_connections)
-    : io_(io),
-      acceptor_(io),
+Listener::Listener(boost::asio::io_context& io, std::vector<boost::asio::io_context*> workers,
+                   std::shared_ptr<HttpShared> shared, boost::asio::ssl::context* tls,
+                   int max_connections)
+    : acceptor_(io),
+      workers_(std::move(workers)),
       shared_(std::move(shared)),
       tls_(tls),
       max_connections_(max_connections) {}
@@ -47,10 +46,10 @@ void Listener::Stop() {
 }
 
 void Listener::Accept() {
-  // Each connection gets a strand of its own: its handlers never run at once.
-  acceptor_.async_accept(boost::asio::make_strand(io_), [self = shared_from_this()](
-                                                            boost::system::error_code ec,
-                                                            tcp::socket socket) {
+  boost::asio::io_context& worker = *workers_[next_++ % workers_.size()];
+  acceptor_.async_accept(worker.get_executor(), [self = shared_from_this()](
+                                                    boost::system::error_code ec,
+                                                    HttpSocket socket) {
     if (ec == boost::asio::error::operation_aborted || !self->acceptor_.is_open()) return;
     if (!ec) {
       if (self->shared_->connections.load() >= self->max_connections_ || self->shared_->stopping)

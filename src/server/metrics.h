@@ -27,9 +27,20 @@ class Metrics {
     uint64_t count = 0;
     double sum = 0;
   };
-  mutable std::mutex mutex_;
-  std::map<std::pair<std::string, int>, uint64_t> requests_;
-  std::map<std::string, Histogram> request_seconds_;  // by route
+  struct RouteStats {
+    std::map<int, uint64_t> statuses;
+    Histogram seconds;
+  };
+  // Requests are counted in a few shards, each thread mostly in its own, so
+  // that the threads answering requests do not wait for each other's count.
+  struct Shard {
+    std::mutex mutex;
+    std::map<std::string, RouteStats, std::less<>> routes;
+  };
+  static constexpr size_t kShards = 8;
+  mutable std::array<Shard, kShards> shards_;
+
+  mutable std::mutex mutex_;  // the verifications' and the database's counts
   std::map<std::string, uint64_t> verdicts_;
   Histogram verification_seconds_;
   uint64_t database_errors_ = 0;
