@@ -15,19 +15,6 @@ constexpr int kCell = 15;    // a font-2 glyph's cell and its advance
 constexpr int kFill = 1;     // sfeuer2.bmp's fire, the first of its four fills
 constexpr int kEnlarge = 4;  // 105x15 becomes 420x60
 
-// A sheet as 0xRRGGBB pixels; nullptr with the reason in `error`.
-SDL_Surface* LoadSheet(const std::filesystem::path& path, std::string& error) {
-  SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
-  if (!loaded) {
-    error = "cannot read " + path.string() + " for the page's title";
-    return nullptr;
-  }
-  SDL_Surface* sheet = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-  SDL_FreeSurface(loaded);
-  if (!sheet) error = SDL_GetError();
-  return sheet;
-}
-
 uint32_t Pixel(const SDL_Surface* s, int x, int y) {
   const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
   return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
@@ -72,9 +59,10 @@ bool WritePageArt(const std::filesystem::path& data_dir, const std::filesystem::
                   std::string& error) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  SDL_Surface* font = LoadSheet(data_dir / "grafik" / "schriftz" / "font2.bmp", error);
+  const auto fonts = data_dir / "grafik" / "schriftz";
+  SDL_Surface* font = LoadSheetRgb(fonts / "font2.bmp", "the page's title", error);
   SDL_Surface* fills =
-      font ? LoadSheet(data_dir / "grafik" / "schriftz" / "sfeuer2.bmp", error) : nullptr;
+      font ? LoadSheetRgb(fonts / "sfeuer2.bmp", "the page's title", error) : nullptr;
   const bool ok = fills && WriteTitle(font, fills, dir / "title.png", error) &&
                   WriteIcon(data_dir, dir / "icon.png", 32, error);
   SDL_FreeSurface(fills);
