@@ -124,12 +124,13 @@ PageResponse ScoresPage(Store& store, int64_t now) {
 }
 
 PageResponse RunPage(Store& store, int64_t id, int64_t now) {
-  const std::optional<RunRecord> run = store.FindRun(id);
+  // Ids start at 1: anything else (an address that is no run's) asks nothing.
+  const std::optional<RunRecord> run = id > 0 ? store.FindRun(id) : std::nullopt;
   std::string out;
   if (!run || run->hidden) {
     AppendPageStart(out, "Zandrok: no such run");
-    out +=
-        "<h1>No run " + std::to_string(id) + "</h1>\n<p>There is no such run (or no longer).</p>\n";
+    out += id > 0 ? "<h1>No run " + std::to_string(id) + "</h1>\n" : "<h1>No such run</h1>\n";
+    out += "<p>There is no such run (or no longer).</p>\n";
     AppendPageEnd(out);
     return Html(404, std::move(out));
   }

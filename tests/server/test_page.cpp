@@ -117,7 +117,7 @@ std::string Section(const std::string& html, const std::string& id) {
 }
 
 // The part of a table's section under the heading `period`.
-std::string Period(const std::string& section, const std::string& period) {
+std::string PeriodPart(const std::string& section, const std::string& period) {
   const size_t from = section.find("<h3>" + period + "</h3>");
   if (from == std::string::npos) return "";
   return section.substr(from, section.find("</section>", from) - from);
@@ -181,13 +181,13 @@ TEST(ScoresPage, ListsEachTableInOrderAndKeepsLevelCodesAndUnboundRunsApart) {
   EXPECT_EQ(page.content_type, "text/html; charset=utf-8");
   const std::string main = Section(page.body, "level-1");
   using Rows = std::vector<std::string>;
-  EXPECT_EQ(Names(Period(main, "All time")),
+  EXPECT_EQ(Names(PeriodPart(main, "All time")),
             (Rows{"MONDAY", "LAST MONTH", "BERT", "CORA", "CORA LATER", "ALMA"}));
-  EXPECT_EQ(Names(Period(main, "This week")),
+  EXPECT_EQ(Names(PeriodPart(main, "This week")),
             (Rows{"MONDAY", "BERT", "CORA", "CORA LATER", "ALMA"}));
-  EXPECT_EQ(Names(Period(main, "Today")), (Rows{"BERT", "CORA", "CORA LATER", "ALMA"}));
-  EXPECT_EQ(Names(Period(Section(page.body, "level-5"), "All time")), Rows{"WARPED"});
-  EXPECT_EQ(Names(Period(Section(page.body, "unbound-level-1"), "All time")), Rows{"OFFLINE"});
+  EXPECT_EQ(Names(PeriodPart(main, "Today")), (Rows{"BERT", "CORA", "CORA LATER", "ALMA"}));
+  EXPECT_EQ(Names(PeriodPart(Section(page.body, "level-5"), "All time")), Rows{"WARPED"});
+  EXPECT_EQ(Names(PeriodPart(Section(page.body, "unbound-level-1"), "All time")), Rows{"OFFLINE"});
   // Tables without runs are left out; each row links its run and watches it.
   EXPECT_EQ(Section(page.body, "level-2"), "");
   EXPECT_NE(
@@ -203,7 +203,7 @@ TEST(ScoresPage, ListsEachTableInOrderAndKeepsLevelCodesAndUnboundRunsApart) {
 TEST(ScoresPage, AnEmptyWorldTableSaysSo) {
   MemoryStore store;
   const std::string body = ScoresPage(store, kNow).body;
-  EXPECT_NE(Period(Section(body, "level-1"), "Today").find("No runs yet."), std::string::npos);
+  EXPECT_NE(PeriodPart(Section(body, "level-1"), "Today").find("No runs yet."), std::string::npos);
   EXPECT_NE(body.find("<meta name=\"viewport\""), std::string::npos);
 }
 
@@ -284,6 +284,7 @@ TEST(RunPage, ShowsEachOtherVerdictAndNoPageForAMissingOrHiddenRun) {
       {3, 200, "Being verified now.", true},
       {4, 404, "No run 4", false},
       {99, 404, "No run 99", false},
+      {-1, 404, "No such run", false},  // what the routes pass for /runs/abc
   };
   for (const auto& c : cases) {
     const PageResponse page = RunPage(store, c.id, kNow);
