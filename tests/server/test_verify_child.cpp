@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "runner/verify_run.h"
 #include "server/verify_child.h"
 
@@ -90,20 +93,33 @@ TEST(ReplayVerdict, EachEndOfTheChildReadsAsAVerdict) {
 }
 
 TEST(ReplayChild, GivesTheVerdictOfTheReplayItself) {
-  // Names and a recording that need JSON's escapes on the way in.
-  const Claim claim = RunNamed("ACE", "seed 7\n# \"quoted\" \\ \t\n10 down LEFT\n20 up LEFT\n");
-  ChildOutcome out = RunRealChild(claim, {}, false);
-  ASSERT_EQ(out.end, ChildOutcome::End::Exited) << out.errors;
-  ASSERT_EQ(out.code, 0) << out.errors;
-  const RunVerdict want =
-      VerifyRun(claim.recording, claim.end_tick, claim.name_sent, ZANDROK_TEST_DATA_DIR);
-  auto got = VerdictOfChild(out, {});
-  ASSERT_TRUE(got);
-  EXPECT_EQ(got->verified, want.verified);
-  EXPECT_EQ(got->reason, want.reason);
-  EXPECT_EQ(got->score, want.score);
-  EXPECT_EQ(got->level, want.level);
-  EXPECT_EQ(got->name, want.name);
+  // A genuine run, and one whose text needs JSON's escapes on the way in.
+  std::ifstream file(std::string(ZANDROK_SOURCE_DIR) + "/tests/runs/genuine.txt");
+  std::stringstream genuine;
+  genuine << file.rdbuf();
+  const Claim claims[] = {
+      RunNamed("ACE", genuine.str(), 3051),
+      RunNamed("ACE", "seed 7\n# \"quoted\" \\ \t\n10 down LEFT\n20 end\n", 20)};
+  for (const Claim& claim : claims) {
+    ChildOutcome out = RunRealChild(claim, {}, false);
+    ASSERT_EQ(out.end, ChildOutcome::End::Exited) << out.errors;
+    ASSERT_EQ(out.code, 0) << out.errors;
+    const RunVerdict want =
+        VerifyRun(claim.recording, claim.end_tick, claim.name_sent, ZANDROK_TEST_DATA_DIR);
+    auto got = VerdictOfChild(out, {});
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->verified, want.verified);
+    EXPECT_EQ(got->reason, want.reason);
+    EXPECT_EQ(got->score, want.score);
+    EXPECT_EQ(got->level, want.level);
+    EXPECT_EQ(got->start_level, want.start_level);
+    EXPECT_EQ(got->name, want.name);
+    EXPECT_EQ(got->game_number, want.game_number);
+  }
+  auto genuine_verdict = VerdictOfChild(RunRealChild(claims[0], {}, false), {});
+  EXPECT_TRUE(genuine_verdict->verified) << genuine_verdict->reason;
+  EXPECT_EQ(genuine_verdict->score, 157);
+  EXPECT_EQ(genuine_verdict->name, "PILOT");
 }
 
 TEST(ReplayChild, TheFaultSwitchCrashesOrHangsItOnTheRunsName) {

@@ -273,10 +273,14 @@ class VerifierPoolOnStore : public StoreTest {
 };
 
 TEST_P(VerifierPoolOnStore, JudgesABatchEachOnce) {
+  std::ifstream file(std::string(ZANDROK_SOURCE_DIR) + "/tests/runs/genuine.txt");
+  std::stringstream genuine;
+  genuine << file.rdbuf();
   std::vector<int64_t> ids;
   for (int n = 1; n <= 40; ++n) {
     NewRun run = Run(n);
     if (n % 10 == 0) run.name_sent = "CRASH-TEST";
+    if (n % 10 == 5) run.recording = genuine.str(), run.end_tick = 3051;
     ids.push_back(store_->AddRun(run).id);
   }
   VerifierPool pool(*store_, metrics_, Options());
@@ -292,6 +296,11 @@ TEST_P(VerifierPoolOnStore, JudgesABatchEachOnce) {
     EXPECT_TRUE(run->status == RunStatus::Verified || run->status == RunStatus::Rejected);
     EXPECT_NE(run->judged_at, 0);
     EXPECT_EQ(run->reason == "the replay crashed", (i + 1) % 10 == 0);
+    if ((i + 1) % 10 == 5) {
+      EXPECT_EQ(run->status, RunStatus::Verified);
+      EXPECT_EQ(run->score, 157);
+      EXPECT_EQ(run->name, "PILOT");
+    }
   }
 }
 
