@@ -51,6 +51,10 @@ bool HttpServer::Start(const HttpServerConfig& config, std::string& error) {
   }
   RaiseFileLimit();
   const int cap = config.max_connections > 0 ? config.max_connections : ConnectionCap();
+  if (config.blocking_threads > 0) {
+    blocking_ = std::make_unique<boost::asio::thread_pool>(config.blocking_threads);
+    shared_->blocking = blocking_.get();
+  }
   std::vector<boost::asio::io_context*> workers;
   for (int i = 0; i < std::max(1, config.threads); ++i) {
     io_.push_back(std::make_unique<boost::asio::io_context>(1));
@@ -80,5 +84,6 @@ void HttpServer::Stop(std::chrono::milliseconds bound) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   for (auto& io : io_) io->stop();
   for (auto& t : threads_) t.join();
+  if (blocking_) blocking_->join();
   threads_.clear();
 }

@@ -22,6 +22,8 @@ struct HttpServerConfig {
   int threads = 2;
   std::string tls_cert, tls_key;  // PEM files; both empty: plain HTTP
   int max_connections = 0;        // 0: as many as the open-file limit allows, less a margin
+  // Threads that answer writes (each waits for its commit); 0: the io threads do.
+  int blocking_threads = 32;
   HttpLimits limits;
 };
 
@@ -44,5 +46,6 @@ class HttpServer {
   std::shared_ptr<HttpShared> shared_;
   std::shared_ptr<Listener> listener_;
   std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> guards_;
+  std::unique_ptr<boost::asio::thread_pool> blocking_;  // after io_: it goes first
   std::vector<std::thread> threads_;
 };

@@ -1,5 +1,6 @@
 #include "server/http_session.h"
 
+#include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -119,10 +120,24 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     }
     auto req = parser_->release();
     const bool keep = req.keep_alive();
-    const std::string method(req.method_string());
-    const std::string target(req.target());
-    HttpResponse res = shared_->handler(ToRequest(std::move(req), peer_));
-    Answer(std::move(res), method, target, keep);
+    std::string method(req.method_string());
+    std::string target(req.target());
+    // Reads are answered here, at once. A write waits for its commit, which
+    // the store makes for many writers together: it is answered on the
+    // blocking threads, so that the io thread goes on meanwhile and the
+    // writers of many connections can share a commit.
+    if (method == "GET" || method == "HEAD" || method == "OPTIONS" || !shared_->blocking) {
+      HttpResponse res = shared_->handler(ToRequest(std::move(req), peer_));
+      return Answer(std::move(res), method, target, keep);
+    }
+    boost::asio::post(*shared_->blocking, [self = this->shared_from_this(),
+                                           r = ToRequest(std::move(req), peer_), method, target,
+                                           keep]() mutable {
+      auto res = std::make_shared<HttpResponse>(self->shared_->handler(r));
+      boost::asio::post(Lowest(self->stream_).get_executor(), [self, res, method, target, keep] {
+        self->Answer(std::move(*res), method, target, keep);
+      });
+    });
   }
 
   void Answer(HttpResponse res, const std::string& method, const std::string& target, bool keep) {

@@ -9,6 +9,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -32,6 +33,7 @@ struct HttpLimits {
 struct HttpShared {
   HttpHandler handler;
   HttpLimits limits;
+  boost::asio::thread_pool* blocking = nullptr;  // where writes are answered; null: inline
   std::atomic<int> connections{0};
   std::atomic<int> busy{0};  // requests read and not yet answered
   std::atomic<bool> stopping{false};
