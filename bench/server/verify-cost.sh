@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# What a verdict costs beside the replay it rests on: for a short game and a
-# 30-minute one (180,000 ticks), the headless runner replaying the recording
+# What a verdict costs beside the replay it rests on: for a short game (the
+# genuine recorded run of tests/runs/, verified) and a 30-minute session
+# (180,000 ticks played by a repeating pattern), the headless runner replaying the recording
 # (`zandrok --headless --ticks N --script FILE`) and the scores server's
 # replay child judging the same run (`zandrok-server --verify-child`, with
 # its limits, its request and verdict), each pinned to one core and run
 # several times. Prints the mean wall and processor seconds of each, the
-# ratio of the verdict to the replay (the goal: at most 1.2), and the runs
-# verified per minute per core.
+# ratios of the verdict to the replay (the goal: at most 1.2), and the runs
+# verified per minute per core (from the verdict's processor seconds).
 #
 #   bash bench/server/verify-cost.sh [BUILD-DIR] [RUNS]    (default: build, 5)
 #
@@ -53,17 +54,18 @@ measure() {
   awk '{ wall += $1; cpu += $2 + $3 } END { printf "%.4f %.4f\n", wall / NR, cpu / NR }' <<<"$out"
 }
 
-printf "%-12s %8s %12s %12s %12s %12s %7s %12s\n" game ticks replay_wall replay_cpu \
-  verdict_wall verdict_cpu ratio runs/min/core
-for spec in short:6000 30-minute:180000; do
-  name=${spec%%:*}
-  ticks=${spec##*:}
-  pattern "$ticks" >"$work/$name.txt"
+printf "%-12s %8s %12s %12s %12s %12s %10s %10s %14s\n" game ticks replay_wall replay_cpu \
+  verdict_wall verdict_cpu wall_ratio cpu_ratio runs/min/core
+cp "$here/../../tests/runs/genuine.txt" "$work/short.txt"
+pattern 180000 >"$work/30-minute.txt"
+for name in short 30-minute; do
+  ticks=$(awk '$2 == "end" { print $1 }' "$work/$name.txt")
   jq -Rs --argjson t "$ticks" '{recording: ., end_tick: $t, name_sent: "ACE"}' \
     <"$work/$name.txt" >"$work/$name.json"
   read -r rw rc < <(measure "$game" --headless --ticks "$ticks" --script "$work/$name.txt" --data "$data")
   read -r vw vc < <(measure sh -c "exec '$server' --verify-child --data '$data' < '$work/$name.json'")
-  printf "%-12s %8d %12.3f %12.3f %12.3f %12.3f %7.3f %12.1f\n" "$name" "$ticks" "$rw" "$rc" \
-    "$vw" "$vc" "$(awk "BEGIN { print $vw / $rw }")" "$(awk "BEGIN { print 60 / $vc }")"
+  printf "%-12s %8d %12.3f %12.3f %12.3f %12.3f %10.3f %10.3f %14.1f\n" "$name" "$ticks" "$rw" \
+    "$rc" "$vw" "$vc" "$(awk "BEGIN { print $vw / $rw }")" "$(awk "BEGIN { print $vc / $rc }")" \
+    "$(awk "BEGIN { print 60 / $vc }")"
 done
 echo "verdict: one replay child's run as the verifiers start it; $runs runs each on core $core"
