@@ -278,55 +278,6 @@ TEST(HttpDatabase, AwayIsA503WithRetryAfterAndCounted) {
 
 // ---- the program ----
 
-struct Process {
-  pid_t pid = -1;
-  int err = -1;  // its stderr
-  std::string log;
-  uint16_t port = 0;
-};
-
-Process Start(std::vector<std::string> args) {
-  int pipe_fds[2];
-  EXPECT_EQ(pipe(pipe_fds), 0);
-  Process p;
-  p.pid = fork();
-  if (p.pid == 0) {
-    dup2(pipe_fds[1], 2);
-    close(pipe_fds[0]);
-    std::vector<char*> argv{const_cast<char*>(ZANDROK_SERVER_EXE)};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(ZANDROK_SERVER_EXE, argv.data());
-    _exit(127);
-  }
-  close(pipe_fds[1]);
-  p.err = pipe_fds[0];
-  return p;
-}
-
-// Reads the log until `what` shows or the process ends.
-bool WaitFor(Process& p, const std::string& what, int ms = 10000) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (p.log.find(what) == std::string::npos) {
-    pollfd fd{p.err, POLLIN, 0};
-    if (std::chrono::steady_clock::now() > until || poll(&fd, 1, 100) < 0) return false;
-    if (!(fd.revents & (POLLIN | POLLHUP))) continue;
-    char buf[4096];
-    const ssize_t n = read(p.err, buf, sizeof buf);
-    if (n <= 0) return p.log.find(what) != std::string::npos;
-    p.log.append(buf, static_cast<size_t>(n));
-  }
-  return true;
-}
-
-int Wait(Process& p) {
-  int status = 0;
-  waitpid(p.pid, &status, 0);
-  WaitFor(p, "\x01", 100);  // the rest of its log
-  close(p.err);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 TEST(HttpProgram, BadOptionsAndDatabasesEndWithOneLineAndTwo) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("zandrok-prog-" + std::to_string(getpid()));
