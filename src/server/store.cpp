@@ -152,6 +152,11 @@ Store::Added SqlStore::AddRun(const NewRun& run) {
     std::vector<PendingAdd*> batch;
     batch.swap(add_waiting_);
     lock.unlock();
+    // Batches written side by side take the recordings' hashes in one order,
+    // so that two holding the same ones never wait for each other in a ring.
+    std::sort(batch.begin(), batch.end(), [](const PendingAdd* a, const PendingAdd* b) {
+      return a->run->recording_hash < b->run->recording_hash;
+    });
     WriteBatch(batch);
     lock.lock();
     for (PendingAdd* p : batch) p->done = true;

@@ -9,8 +9,9 @@
 //
 // The server is started by scripts/pg-test-server.sh on the first call (about
 // a second, in a folder of its own under /tmp) and stopped when the binary's
-// tests are over; a binary that never asks starts none. When it cannot start,
-// Url() fails the calling test and answers "".
+// tests are over; a binary that never asks starts none (a binary that crashes
+// leaves it running: `scripts/pg-test-server.sh stop /tmp/zandrok-pg-...`).
+// When it cannot start, Url() fails the calling test and answers "".
 #pragma once
 
 #include <gtest/gtest.h>
