@@ -114,6 +114,17 @@ bool Judged(const std::string& status) {
   return status == "verified" || status == "rejected";
 }
 
+// Waits until every run is judged, each asked of the server port_of(id).
+template <typename Ids, typename PortOf>
+bool AllJudged(const Ids& ids, PortOf port_of, std::chrono::seconds bound) {
+  return WaitFor(
+      [&] {
+        return std::all_of(ids.begin(), ids.end(),
+                           [&](int64_t id) { return Judged(StatusOf(port_of(id), id)); });
+      },
+      bound);
+}
+
 // Runs judged in a process's life, from its /metrics.
 int64_t VerdictsCounted(uint16_t port) {
   std::istringstream text(Call(port, "GET", "/metrics").body);
@@ -160,12 +171,8 @@ TEST_F(ServerFaults, AReplayThatCrashesCostsOnlyItsRun) {
   std::vector<int64_t> ids;
   for (int n = 1; n <= 6; ++n) ids.push_back(Submit(port, n, n == 3 ? "CRASH-TEST" : "ACE"));
   for (int64_t id : ids) ASSERT_NE(id, 0);
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        return std::all_of(ids.begin(), ids.end(),
-                           [&](int64_t id) { return Judged(StatusOf(port, id)); });
-      },
-      30s))
+  ASSERT_TRUE(AllJudged(
+      ids, [&](int64_t) { return port; }, 30s))
       << server.Log();
   for (size_t i = 0; i < ids.size(); ++i) {
     std::string reason;
@@ -213,12 +220,8 @@ TEST_F(ServerFaults, KilledWhileVerifyingAndStartedAgainLosesNothingJudgesNothin
   port = FreePort();
   ServerProcess second(folder_ / "second.log", Args(port, more));
   ASSERT_TRUE(Ready(port)) << second.Log();
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        return std::all_of(ids.begin(), ids.end(),
-                           [&](int64_t id) { return Judged(StatusOf(port, id)); });
-      },
-      60s))
+  ASSERT_TRUE(AllJudged(
+      ids, [&](int64_t) { return port; }, 60s))
       << second.Log();
   // Each run not judged before the kill was judged once now; those judged
   // before kept their verdict.
@@ -260,12 +263,8 @@ TEST_F(ServerFaults, TwoServersAndTwoVerifiersOnOnePostgresJudgeEachRunOnce) {
   std::set<int64_t> all(ids[0].begin(), ids[0].end());
   all.insert(ids[1].begin(), ids[1].end());
   ASSERT_EQ(all.size(), 500u);
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        return std::all_of(all.begin(), all.end(),
-                           [&](int64_t id) { return Judged(StatusOf(api[id % 2], id)); });
-      },
-      120s));
+  ASSERT_TRUE(AllJudged(
+      all, [&](int64_t id) { return api[id % 2]; }, 120s));
   for (int i = 2; i < 4; ++i) {
     const std::string log = processes[i]->Log();
     EXPECT_EQ(Count(log, "taken over by another verifier"), 0u) << log;
@@ -313,11 +312,7 @@ TEST_F(ServerFaults, PostgresAwayUnderLoadAnswers503ThenHasEverythingConfirmed) 
   EXPECT_GT(ids.size(), before + 20) << server.Log();
   EXPECT_EQ(std::set<int64_t>(ids.begin(), ids.end()).size(), ids.size());
   // Everything confirmed, while the database was away too, is there and judged.
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        return std::all_of(ids.begin(), ids.end(),
-                           [&](int64_t id) { return Judged(StatusOf(port, id)); });
-      },
-      60s))
+  ASSERT_TRUE(AllJudged(
+      ids, [&](int64_t) { return port; }, 60s))
       << server.Log();
 }
