@@ -20,7 +20,8 @@ struct SandboxLimits {
 // started it, processor time and address space as given, no file may grow
 // past 0 bytes, a handful of descriptors, no new processes, no core dump, no
 // new privileges, every descriptor above 2 closed, and (where the kernel has
-// Landlock) no write access to any file or folder at all. False and a one-line error when a limit could not be set.
+// Landlock) no write access to any file or folder at all. False and a one-line error when a limit
+// could not be set.
 bool EnterSandbox(const SandboxLimits& limits, std::string& error);
 
 struct ChildRequest {
