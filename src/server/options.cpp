@@ -166,6 +166,10 @@ std::optional<ServerOptions> ParseServerOptions(int argc, char** argv, int& exit
   }
   o.role = role == "api" ? Role::Api : role == "verify" ? Role::Verify : Role::All;
   if (o.role == Role::Api) o.verifiers = 0;
+  if (o.role == Role::Verify && o.verifiers == 0) {
+    OneLine("--role verify runs verifiers only: --verifiers 0 leaves it nothing to do");
+    return std::nullopt;
+  }
   if (o.db.empty()) o.db = DefaultDb();
   if (o.web_dir.empty()) o.web_dir = DefaultWeb();
   if (o.data_dir.empty()) o.data_dir = DefaultData();

@@ -106,9 +106,10 @@ HttpResponse Routes::Health(const std::string& path) {
     r.content_type = "text/plain; version=0.0.4; charset=utf-8";
     return r;
   }
+  // Ping answers only when the database does and its migrations are this
+  // server's; why not stays in the server (it may name the database).
   std::string error;
-  if (!store_.Ping(error)) return Text(503, "the database does not answer\n", "/readyz");
-  if (store_.SchemaVersion() < 1) return Text(503, "the schema is not in place\n", "/readyz");
+  if (!store_.Ping(error)) return Text(503, "the database is not ready\n", "/readyz");
   return Text(200, "ready\n", "/readyz");
 }
 

@@ -288,6 +288,7 @@ TEST(HttpProgram, BadOptionsAndDatabasesEndWithOneLineAndTwo) {
       {"--listen", "nowhere"},
       {"--role", "king"},
       {"--verifiers", "-1"},
+      {"--role", "verify", "--verifiers", "0"},
       {"--db", "mysql://db"},
       {"--db", (dir / "s.sqlite").string(), "--moderation-token-file", (dir / "none").string()},
       {"--db", (dir / "s.sqlite").string(), "--moderation-token-file",
