@@ -145,8 +145,9 @@ void VerifierPool::Judge(const std::string& verifier, const Claim& claim) {
     request.cancel = &abandon_;
     const ChildOutcome outcome = RunChild(request);
     verdict = VerdictOfChild(outcome, limits);
-    if (outcome.end == ChildOutcome::End::SpawnFailed) {
-      Log(verifier, outcome.errors);
+    if (outcome.end == ChildOutcome::End::SpawnFailed ||
+        (outcome.end == ChildOutcome::End::Exited && outcome.code == kChildNoSandbox)) {
+      Log(verifier, LastLine(outcome.errors));
       Release(verifier, claim.run_id);
       Idle(kMaxBackoffMs, Wakes());  // a server fault: give the machine time
       return;

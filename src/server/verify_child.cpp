@@ -91,6 +91,7 @@ std::optional<Verdict> VerdictOfChild(const ChildOutcome& outcome, const Sandbox
       break;
   }
   if (outcome.code == kChildOutOfMemory) return Rejected("the replay ran out of its memory");
+  if (outcome.code == kChildNoSandbox) return std::nullopt;  // the server's fault, not the run's
   if (outcome.code == 0)
     if (auto v = ReadVerdict(outcome.output)) return v;
   return Rejected("the replay gave no verdict");

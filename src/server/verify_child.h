@@ -25,7 +25,8 @@ std::vector<std::string> VerifyChildCommand(const std::string& self_exe,
 std::string VerifyRequestJson(const Claim& claim);
 
 // The verdict of a child's end. nullopt when the child was stopped by the
-// server (its run goes back to the queue unjudged) or could not be started.
+// server, could not be started or could not fence itself in: its run goes
+// back to the queue unjudged.
 std::optional<Verdict> VerdictOfChild(const ChildOutcome& outcome, const SandboxLimits& limits);
 
 // The child's main: the limits first, then the request (bounded), the

@@ -87,9 +87,11 @@ TEST(ReplayVerdict, EachEndOfTheChildReadsAsAVerdict) {
   EXPECT_EQ(v->level, 4);
   EXPECT_EQ(v->name, "ACE");
   EXPECT_EQ(v->game_number, 2);
-  // Stopped by the server or never started: the run goes back unjudged.
+  // Stopped by the server, never started or not fenced in: the run goes
+  // back unjudged.
   EXPECT_FALSE(VerdictOfChild(Ended(End::Cancelled, 0), limits));
   EXPECT_FALSE(VerdictOfChild(Ended(End::SpawnFailed, 0), limits));
+  EXPECT_FALSE(VerdictOfChild(Ended(End::Exited, kChildNoSandbox), limits));
 }
 
 TEST(ReplayChild, GivesTheVerdictOfTheReplayItself) {
