@@ -11,7 +11,15 @@
 #include "server/store.h"
 #include "tests/server/pg_fixture.h"
 
+namespace soci {
+class session;
+}
+
 enum class Engine { Sqlite, Postgres };
+
+// A session beside the store's, to change the database behind its back
+// (defined in test_store.cpp).
+std::unique_ptr<soci::session> RawSession(const std::string& db);
 
 inline std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
   return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";

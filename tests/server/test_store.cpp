@@ -9,10 +9,7 @@
 #include "server/store_db.h"
 #include "tests/server/store_fixture.h"
 
-namespace {
-
-// A session beside the store's, to change the database behind its back.
-std::unique_ptr<soci::session> Raw(const std::string& db) {
+std::unique_ptr<soci::session> RawSession(const std::string& db) {
   store::Target target;
   std::string error;
   EXPECT_TRUE(store::ParseTarget(db, target, error)) << error;
@@ -20,6 +17,8 @@ std::unique_ptr<soci::session> Raw(const std::string& db) {
     return std::make_unique<soci::session>(soci::sqlite3, target.connect);
   return std::make_unique<soci::session>(soci::postgresql, target.connect);
 }
+
+namespace {
 
 TEST_P(StoreTest, MigratesOnceAndRefusesANewerSchema) {
   EXPECT_EQ(store_->SchemaVersion(), 1);
@@ -30,7 +29,7 @@ TEST_P(StoreTest, MigratesOnceAndRefusesANewerSchema) {
   ASSERT_NE(store_, nullptr);
   EXPECT_EQ(store_->SchemaVersion(), 1);
 
-  *Raw(db_) << "INSERT INTO schema_migrations (version, applied_at) VALUES (5, 0)";
+  *RawSession(db_) << "INSERT INTO schema_migrations (version, applied_at) VALUES (5, 0)";
   EXPECT_EQ(Store::Open(db_, error), nullptr);
   EXPECT_EQ(error,
             "the database's schema is version 5; this server knows up to 1: upgrade the server");

@@ -1,5 +1,7 @@
 // The store's tables: periods, start levels, bound or not, ranks with equal
 // scores, pages by cursor and a run's neighbours, on SQLite and PostgreSQL.
+#include <soci/soci.h>
+
 #include "tests/server/store_fixture.h"
 
 namespace {
@@ -149,7 +151,46 @@ TEST_P(StoreTables, AnotherServersVerdictsMoveTheRanks) {
   EXPECT_EQ(other->RankOf(first, Period::All, kNow), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, StoreTables, ::testing::Values(Engine::Sqlite, Engine::Postgres),
-                         EngineName);
+// More runs than the rank cache reads at a time, both when it loads and
+// when it follows the log: written behind the store's back in bulk.
+TEST_P(StoreTables, RanksReadInSeveralFetches) {
+  constexpr int kRuns = 9000, kLogged = 4500;
+  std::vector<long long> ids, scores;
+  std::vector<std::string> hashes;
+  for (int i = 1; i <= kRuns; ++i) {
+    ids.push_back(i);
+    scores.push_back(i % 100);
+    hashes.push_back("bulk" + std::to_string(i));
+  }
+  {
+    auto sql = RawSession(db_);
+    *sql << "BEGIN";
+    *sql << "INSERT INTO runs (id, status, name, name_sent, bound, token_hash, seed, end_tick,"
+            " client_version, client_system, recording_hash, delete_token_hash, submitted_at,"
+            " recording, score, level, start_level, judged_at, judged_day)"
+            " VALUES (:id, 2, 'N', 'N', 1, '', 0, 1, '1', 'linux', :h, 'd', 0, 'x', :s, 1, 1,"
+            " 100, 0)",
+        soci::use(ids), soci::use(hashes), soci::use(scores);
+    // The log holds the last half: a store that had read the tables before
+    // the first half was written sees only these.
+    std::vector<long long> logged(ids.end() - kLogged, ids.end());
+    std::vector<long long> logged_scores(scores.end() - kLogged, scores.end());
+    *sql << "INSERT INTO rank_log (run_id, op, start_level, bound, score, judged_at)"
+            " VALUES (:id, 1, 1, 1, :s, 100)",
+        soci::use(logged), soci::use(logged_scores);
+    *sql << "COMMIT";
+  }
+  EXPECT_EQ(store_->TableSize({}, kNow), kLogged);  // followed from the log
+  auto fresh = Reopen();                            // loaded from the runs
+  EXPECT_EQ(fresh->TableSize({}, kNow), kRuns);
+  // Run 99 has the top score 99 and the lowest id among those: first.
+  EXPECT_EQ(fresh->RankOf(99, Period::All, kNow), 1);
+  // Score 0 is runs 100, 200, ... 9000: the last 90 places, by id.
+  EXPECT_EQ(fresh->RankOf(100, Period::All, kNow), kRuns - 89);
+  EXPECT_EQ(fresh->RankOf(kRuns, Period::All, kNow), kRuns);
+}
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoreTables, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName);
