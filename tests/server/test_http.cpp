@@ -303,6 +303,27 @@ TEST(HttpProgram, BadOptionsAndDatabasesEndWithOneLineAndTwo) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(HttpProgram, OptionsComeFromTheEnvironmentAndFlagsWin) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("zandrok-env-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  setenv("ZANDROK_DB", (dir / "env.sqlite").c_str(), 1);
+  setenv("ZANDROK_VERIFIERS", "0", 1);
+  setenv("ZANDROK_LISTEN", "nowhere", 1);
+  Process bad = Start({});
+  EXPECT_EQ(Wait(bad), 2) << bad.log;
+  Process good = StartListening({});  // --listen 127.0.0.1:0 over the environment's
+  unsetenv("ZANDROK_DB");
+  unsetenv("ZANDROK_VERIFIERS");
+  unsetenv("ZANDROK_LISTEN");
+  ASSERT_NE(good.port, 0) << good.log;
+  EXPECT_EQ(Call(good.port, "GET", "/readyz").status, 200);
+  EXPECT_TRUE(std::filesystem::exists(dir / "env.sqlite"));
+  kill(good.pid, SIGTERM);
+  EXPECT_EQ(Wait(good), 0) << good.log;
+  std::filesystem::remove_all(dir);
+}
+
 TEST(HttpProgram, ServesLogsWithoutSecretsAndStopsCleanlyOnSigterm) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("zandrok-term-" + std::to_string(getpid()));
