@@ -79,8 +79,12 @@ HttpResponse Routes::Route(const HttpRequest& req, const std::string& path, std:
                            std::string& route) {
   if (path == "/livez" || path == "/readyz" || path == "/metrics") return Health(path);
 
+  // The game's own files and the pages' pictures are fixed files that one
+  // visit fetches by the dozen (the service worker keeps the whole release):
+  // the limit is for what costs the server work, the API and the pages.
+  const bool fixed_file = StartsWith(path, "/play/") || StartsWith(path, "/static/");
   const std::string client = address_.Of(req.peer, req.forwarded_for);
-  if (const int wait = limiter_.Take(client, std::chrono::steady_clock::now())) {
+  if (const int wait = fixed_file ? 0 : limiter_.Take(client, std::chrono::steady_clock::now())) {
     HttpResponse r = ApiError(429, "too many requests from this address; slow down");
     r.headers.emplace_back("Retry-After", std::to_string(wait));
     r.route = "limited";

@@ -232,8 +232,11 @@ TEST(HttpRateLimit, EachAddressHasItsBucketAndIsToldHowLongToWait) {
   const Reply limited = s.Call("GET", "/api/v1/scores");
   EXPECT_EQ(limited.status, 429);
   EXPECT_EQ(limited.Header("retry-after"), "2");
-  // The health pages are never limited: a load balancer asks often.
+  // The health pages are never limited: a load balancer asks often. Nor are
+  // fixed files, which one visit of the game fetches by the dozen.
   EXPECT_EQ(s.Call("GET", "/livez").status, 200);
+  EXPECT_NE(s.Call("GET", "/static/page.css").status, 429);
+  EXPECT_NE(s.Call("GET", "/play/index.html").status, 429);
   // An X-Forwarded-For from a peer that is no named proxy is the client's
   // own word: it changes nothing.
   EXPECT_EQ(s.Call("GET", "/api/v1/scores", "", {{"X-Forwarded-For", "203.0.113.9"}}).status, 429);
