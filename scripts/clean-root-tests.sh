@@ -63,7 +63,7 @@ mkdir -p "$work"
 host_xvfb=""
 cleanup() {
   [ -z "$host_xvfb" ] || kill "$host_xvfb" 2>/dev/null || true
-  rm -rf "$work"/package "$work"/desktop
+  rm -rf "$work"/package "$work"/desktop "$work"/server
 }
 trap cleanup EXIT
 
@@ -269,5 +269,97 @@ same_as_host "$r/tmp/road2" "the portable archive with the player's folder"
 [ ! -e "$r/usr/share/sounds/sf2" ] || fail "the desktop root has a sound font: it cannot show the archive's is used"
 window_in_root "$r" outside "$game" "$work/menu-portable.png" "the portable game"
 step "the portable archive: the menu in a window, $colours colours ($work/menu-portable.png), music playing"
+rm -rf "$r"
+
+# ---- The scores server's package ----------------------------------------------------------
+# apt-get installs it with its dependencies into a fresh package root; there is
+# no systemd in the root, so the server is started by hand as its unit would
+# start it: its environment (the unit's, then /etc/default/zandrok-server's),
+# a user of no name and no privilege (as DynamicUser makes one), the state
+# folder /var/lib/zandrok-server its own. Only the port is a free one of the
+# host's 127.0.0.1 (the root shares the host's network). /readyz answers 200,
+# / the scores page and /play/ the browser game it carries; apt-get purge
+# leaves no file of it behind.
+server_deb=$root/dist/zandrok-server_${zandrok_version}_amd64.deb
+[ -f "$server_deb" ] || fail "$server_deb is missing (scripts/release.sh makes it)"
+step "the server's package: install"
+r=$work/server
+unpack_root "$package_tar" "$r"
+ROOT_BINDS_TEXT="$archives:var/cache/apt/archives"
+cp "$server_deb" "$r/tmp/"
+server_log=$work/server-install.log
+if ! in_root "$r" apt-get install -y -q --no-install-recommends "/tmp/$(basename "$server_deb")" >"$server_log" 2>&1; then
+  in_root "$r" apt-get update -q >>"$server_log" 2>&1 || true
+  in_root "$r" apt-get install -y -q --no-install-recommends "/tmp/$(basename "$server_deb")" >>"$server_log" 2>&1 ||
+    { tail -40 "$server_log"; fail "apt-get could not install the server's package"; }
+fi
+ROOT_BINDS_TEXT=""
+grep -q '^Setting up zandrok-server ' "$server_log" || { tail -20 "$server_log"; fail "the server's package was not set up"; }
+step "the server's package: $(grep -c '^Setting up' "$server_log") packages set up"
+
+step "the server's package: started as its unit starts it"
+port=18080
+while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+uid=61080
+mkdir -p "$r/var/lib/zandrok-server"
+chown "$uid:$uid" "$r/var/lib/zandrok-server"
+chmod 0700 "$r/var/lib/zandrok-server"
+# In the root: the unit's Environment= and ExecStart=, the settings file read
+# as its EnvironmentFile=, the server in the background until the host
+# leaves /tmp/stop; its user and exit status are left in /tmp for the host.
+unit=$r/lib/systemd/system/zandrok-server.service
+unit_env=$(sed -n 's/^Environment=//p' "$unit")
+exec_start=$(sed -n 's/^ExecStart=//p' "$unit")
+[ -n "$unit_env" ] && [ -n "$exec_start" ] || fail "the server's unit has no Environment= or ExecStart= line"
+in_root "$r" sh -c '
+  set -a
+  for assignment in $1; do export "$assignment"; done
+  grep "^[A-Z_]*=" /etc/default/zandrok-server >/tmp/settings
+  . /tmp/settings
+  ZANDROK_LISTEN=127.0.0.1:$2
+  set +a
+  cd /
+  setpriv --reuid="$3" --regid="$3" --clear-groups --no-new-privs $4 >/tmp/server.log 2>&1 &
+  server=$!
+  sleep 1
+  stat -c %u "/proc/$server" >/tmp/server.uid 2>/dev/null || true
+  while [ ! -e /tmp/stop ] && kill -0 $server 2>/dev/null; do sleep 0.1; done
+  kill -TERM $server 2>/dev/null
+  status=0
+  wait $server || status=$?
+  echo $status >/tmp/server.status
+' _ "$unit_env" "$port" "$uid" "$exec_start" &
+root_job=$!
+answer() {  # answer PATH: the installed server's status for PATH
+  curl -s -o /dev/null --max-time 5 -w '%{http_code}' "http://127.0.0.1:$port$1" || true
+}
+for _ in $(seq 150); do
+  [ "$(answer /readyz)" = 200 ] && break
+  kill -0 "$root_job" 2>/dev/null || break
+  sleep 0.1
+done
+readyz=$(answer /readyz) page=$(answer /) play=$(answer /play/)
+touch "$r/tmp/stop"
+wait "$root_job" || true
+[ "$readyz" = 200 ] || { cat "$r/tmp/server.log"; fail "the installed server's /readyz answers '$readyz', not 200"; }
+[ "$page" = 200 ] || { cat "$r/tmp/server.log"; fail "the installed server's scores page answers '$page'"; }
+[ "$play" = 200 ] || { cat "$r/tmp/server.log"; fail "the installed server's /play/ answers '$play'"; }
+[ "$(cat "$r/tmp/server.uid" 2>/dev/null)" = "$uid" ] || fail "the installed server did not run as the unprivileged user"
+[ "$(stat -c %u "$r/var/lib/zandrok-server/scores.sqlite" 2>/dev/null)" = "$uid" ] ||
+  fail "the installed server kept no database of its own in /var/lib/zandrok-server"
+[ "$(cat "$r/tmp/server.status" 2>/dev/null)" = 0 ] ||
+  { cat "$r/tmp/server.log"; fail "the installed server did not stop cleanly on SIGTERM"; }
+step "the server's package: /readyz, / and /play/ answered as user $uid on port $port, stopped cleanly"
+
+step "the server's package: purge"
+in_root "$r" apt-get purge -y -q zandrok-server >"$work/server-purge.log" 2>&1 ||
+  { cat "$work/server-purge.log"; fail "apt-get purge of the server failed"; }
+left=()
+while read -r path; do
+  [ -e "$r/$path" ] || [ -L "$r/$path" ] || continue
+  [ -d "$r/$path" ] && [ "${path#*zandrok}" = "$path" ] && continue
+  left+=("$path")
+done < <(dpkg-deb --fsys-tarfile "$server_deb" | tar -t | sed 's|^\./||; s|/$||' | grep -v '^$')
+[ "${#left[@]}" -eq 0 ] || fail "after apt-get purge of the server, left behind: ${left[*]}"
 rm -rf "$r"
 step "all passed"

@@ -51,20 +51,23 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp":print_suppressions=0 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
-# Fuzzing: the highscore reader, the script reader, the settings reader and
-# typed characters in every screen, each for a short while under libFuzzer
-# with ASan and UBSan.
+# Fuzzing: the highscore reader, the script reader, the settings reader,
+# typed characters in every screen and the scores server's submissions, each
+# for a short while under libFuzzer with ASan and UBSan.
 # A crash, a sanitizer report, a failed check or a hang (a minute for one
 # input, which takes well under a second) fails the command;
 # the input that did it lands in build-fuzz/artifacts/.
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZANDROK_FUZZ=ON
-cmake --build build-fuzz -j"$jobs" --target fuzz_highscores fuzz_script fuzz_settings fuzz_typing
+cmake --build build-fuzz -j"$jobs" --target fuzz_highscores fuzz_script fuzz_settings fuzz_typing \
+  fuzz_submission
 mkdir -p build-fuzz/artifacts
-for target in highscores script settings typing; do
+for target in highscores script settings typing submission; do
   mkdir -p "build-fuzz/corpus/$target"
   # A typing input is 3 bytes of set-up and at most 32 typed characters.
   max_len=4096
   [ "$target" = typing ] && max_len=35
+  # A submission's body: 64 KiB reaches every check (the tests send the big ones).
+  [ "$target" = submission ] && max_len=65536
   log="build-fuzz/fuzz_$target.log"
   if ! "build-fuzz/fuzz/fuzz_$target" -max_total_time="${FUZZ_SECONDS:-20}" -rss_limit_mb=2048 \
       -timeout=60 -max_len="$max_len" -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/ \

@@ -14,20 +14,23 @@ constexpr int kCellLeft = 15 * 38, kCellWidth = 38, kCellHeight = 36;
 
 }  // namespace
 
-bool WriteIcon(const std::filesystem::path& data_dir, const std::filesystem::path& png, int size,
-               std::string& error) {
-  const auto sheet_path = data_dir / "grafik" / "schiff.bmp";
-  SDL_Surface* loaded = SDL_LoadBMP(sheet_path.c_str());
+SDL_Surface* LoadSheetRgb(const std::filesystem::path& bmp, const char* purpose,
+                          std::string& error) {
+  SDL_Surface* loaded = SDL_LoadBMP(bmp.c_str());
   if (!loaded) {
-    error = "cannot read " + sheet_path.string() + " for the icon";
-    return false;
+    error = "cannot read " + bmp.string() + " for " + purpose;
+    return nullptr;
   }
   SDL_Surface* sheet = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
   SDL_FreeSurface(loaded);
-  if (!sheet) {
-    error = SDL_GetError();
-    return false;
-  }
+  if (!sheet) error = SDL_GetError();
+  return sheet;
+}
+
+bool WriteIcon(const std::filesystem::path& data_dir, const std::filesystem::path& png, int size,
+               std::string& error) {
+  SDL_Surface* sheet = LoadSheetRgb(data_dir / "grafik" / "schiff.bmp", "the icon", error);
+  if (!sheet) return false;
   // The ship cell as premultiplied ARGB, magenta made transparent.
   cairo_surface_t* ship = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCellWidth, kCellHeight);
   uint8_t* dst = cairo_image_surface_get_data(ship);

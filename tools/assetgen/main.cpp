@@ -10,6 +10,7 @@
 #include "audio.h"
 #include "audio_render.h"
 #include "icon.h"
+#include "page_art.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Generates the sheets, music and sound effects of Zandrok"};
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
                  "folder to write the icon to at every size, SIZExSIZE/apps/zandrok.png");
   std::string app_icons_dir;
   app.add_option("--app-icons", app_icons_dir, "folder to write the web app's icons to");
+  std::string page_art_dir;
+  app.add_option("--page-art", page_art_dir,
+                 "folder to write the scores page's pictures to (after --out)");
   app.add_option("--contact-sheet", contact_dir, "folder to write PNG previews of every sheet");
   // Listening without the game: render one piece or one sound to a WAVE file.
   std::string render_music, render_sound, wav_file;
@@ -53,6 +57,10 @@ int main(int argc, char** argv) {
   const std::string icon_data = out_dir.empty() ? "data" : out_dir;
   if ((!icon_file.empty() && !WriteIcon(icon_data, icon_file, 64, error)) ||
       (!icon_theme.empty() && !WriteIconTheme(icon_data, icon_theme, error))) {
+    std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+    return 1;
+  }
+  if (!page_art_dir.empty() && !WritePageArt(icon_data, page_art_dir, error)) {
     std::fprintf(stderr, "assetgen: %s\n", error.c_str());
     return 1;
   }

@@ -17,8 +17,9 @@ import { showMessage } from './messages.js';
 
 // `args`: the command line; `onFirstFrame`: called with the game's first
 // picture; `onStorageNotice`: called with a line about the player's files in
-// the browser's storage (no room left, a private window).
-export function makeGame(canvas, args, { onFirstFrame, onStorageNotice }) {
+// the browser's storage (no room left, a private window); `watching`: the
+// game replays a recording.
+export function makeGame(canvas, args, { onFirstFrame, onStorageNotice, watching = false }) {
   const gameLog = []; // the game's latest lines on stderr
   const frames = [];
   let ready = false; // the runtime is up: the game's functions can be called
@@ -58,7 +59,9 @@ export function makeGame(canvas, args, { onFirstFrame, onStorageNotice }) {
     onStorageNotice,
     onGameEnd: (code) => {
       window.zandrok.ended = code;
-      if (code === 0) {
+      if (code === 0 && watching) {
+        showMessage('The recording has been played to its end.', '', 'Watch again');
+      } else if (code === 0) {
         showMessage('Zandrok has ended. Thank you for playing!', '', 'Play again');
       } else {
         showMessage('Zandrok could not go on.', gameLog.join('\n'), 'Reload');

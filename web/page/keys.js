@@ -18,3 +18,32 @@ export function keepBrowserKeys(canvas) {
   );
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 }
+
+// Where Escape leaves a watched recording to: the page of this site the
+// watcher came from (the scores page), else the game's own menu (this page
+// without the recording).
+export function leaveTo(referrer, page) {
+  const here = new URL(page);
+  try {
+    const from = new URL(referrer);
+    if (from.origin === here.origin && from.href !== here.href) return from.href;
+  } catch {
+    // no page, or none of this site's, came before
+  }
+  return here.pathname;
+}
+
+// While a recording plays, the game takes no key of the player's (the
+// recording's own keys play it): Escape leaves the recording instead.
+export function leaveOnEscape() {
+  window.addEventListener(
+    'keydown',
+    (event) => {
+      if (event.key !== 'Escape' || event.repeat) return;
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      location.assign(leaveTo(document.referrer, location.href));
+    },
+    true,
+  );
+}

@@ -7,7 +7,8 @@
 // system; the game installs them while its menu runs, and a press that
 // could leave the menus waits for them, the bar showing again meanwhile.
 // `files` are more files for the game's file system ([url, path]), there
-// before it starts.
+// before it starts; a failed fetch of `optional.file`, one of them, is handed
+// to `optional.failed` and the game starts without that file.
 //
 // A pack (scripts/web-pack.mjs): a 4-byte little-endian length, a JSON list
 // of [name, size] of that length, then the files' bytes in order; each name
@@ -156,7 +157,7 @@ function writeFiles(FS, files) {
   }
 }
 
-export function loadGame(Module, files) {
+export function loadGame(Module, files, optional = null) {
   const layer = loadingLayer();
   const failed = (error) =>
     showMessage(
@@ -169,7 +170,16 @@ export function loadGame(Module, files) {
   const before = layer.counter(() => true).count;
   const wasm = compileWasm('zandrok.wasm', before);
   const menu = fetchBytes(MENU_DATA, before);
-  const extras = Promise.all(files.map(([url]) => fetchBytes(url, before)));
+  const extras = Promise.all(
+    files.map((file) => {
+      const bytes = fetchBytes(file[0], before);
+      if (file !== optional?.file) return bytes;
+      return bytes.catch((error) => {
+        optional.failed(error);
+        return null;
+      });
+    }),
+  );
   Promise.all([wasm, menu, extras])
     .then(([module, menuPack, extraFiles]) => {
       Module.instantiateWasm = (imports, done) => {
@@ -182,7 +192,7 @@ export function loadGame(Module, files) {
       const menuFiles = unpack(MENU_DATA, menuPack);
       Module.preRun.push(() => {
         writeFiles(Module.FS, menuFiles);
-        extraFiles.forEach((bytes, i) => Module.FS.writeFile(files[i][1], bytes));
+        extraFiles.forEach((bytes, i) => bytes && Module.FS.writeFile(files[i][1], bytes));
       });
       const script = document.createElement('script');
       script.src = 'zandrok.js';

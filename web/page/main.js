@@ -17,10 +17,10 @@
 //   marks.js         waiting for the page's milestones
 // The player's folder and the sound themselves live in the game's own script
 // (src/platform/web_*.pre.js), since they work on its file system and mixer.
-import { commandLine } from './command-line.js';
+import { commandLine, dropReplay } from './command-line.js';
 import { makeGame } from './game.js';
 import { keepStorage } from './keep-storage.js';
-import { keepBrowserKeys } from './keys.js';
+import { keepBrowserKeys, leaveOnEscape } from './keys.js';
 import { loadGame } from './loader.js';
 import { keepOffline } from './offline.js';
 import { showMessage, showNotice } from './messages.js';
@@ -44,23 +44,38 @@ function start() {
     return;
   }
   const canvas = document.getElementById('canvas');
-  const { args, files } = commandLine(location.search, navigator.languages || []);
+  const { args, files, replay, refused } = commandLine(
+    location.search,
+    location.href,
+    navigator.languages || [],
+  );
+  if (refused !== null) {
+    showNotice('Zandrok: a recording is watched only from this site or its scores server.', 12);
+  }
   const webgl = args.includes('software') ? null : hasWebGL();
   if (webgl === false) {
     showNotice('This browser offers no WebGL: Zandrok draws in software, which may be slower.', 8);
   }
   keepBrowserKeys(canvas);
+  if (replay) leaveOnEscape();
   const sound = playLayer();
   const Module = makeGame(canvas, args, {
     onFirstFrame: () => sound.gameShows(),
     onStorageNotice: (text) => showNotice(`Zandrok: ${text}.`, 12),
+    watching: replay !== null,
   });
   // The game asks the same (platform/gpu_probe.cpp); a WebGL context made
   // only to ask is not cheap where WebGL draws in software.
   if (webgl !== null) Module.webglOffered = webgl;
   keepStorage(Module);
   startTouch(canvas, Module);
-  loadGame(Module, files);
+  // A recording that cannot be fetched costs only itself: the game starts
+  // at its menu with a line saying why.
+  const replayFailed = (error) => {
+    dropReplay(args);
+    showNotice(`Zandrok: the recording could not be fetched (${error.message || error}).`, 12);
+  };
+  loadGame(Module, files, replay && { file: replay, failed: replayFailed });
   keepOffline();
 }
 
