@@ -10,6 +10,8 @@ packages=(
   libfluidsynth-dev timgm6mb-soundfont
   nlohmann-json3-dev libcli11-dev libtomlplusplus-dev libx11-dev
   libcairo2-dev
+  # The scores server's client in the game.
+  libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils jq openbox
   # The Windows build: the MinGW-w64 cross compiler, Wine to run its results,
