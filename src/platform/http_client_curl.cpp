@@ -1,7 +1,7 @@
 // Linux: libcurl (Debian's OpenSSL flavour), one easy handle per request on
 // the client's own thread. HTTPS checks the server against the system's
 // certificates (libcurl's default bundle); a redirect may only lead to
-// HTTPS, never down to plain HTTP or to another scheme.
+// HTTP or HTTPS, and from HTTPS only to HTTPS.
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -47,13 +47,17 @@ HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>& stop) 
   curl_slist* headers = nullptr;
   const std::string content_type = "Content-Type: " + request.content_type;
   headers = curl_slist_append(headers, "Accept: application/json");
+  // The body goes at once, not after a wait for "100 Continue".
+  headers = curl_slist_append(headers, "Expect:");
   if (!request.body.empty()) headers = curl_slist_append(headers, content_type.c_str());
 
   const long timeout = request.timeout_ms > 0 ? request.timeout_ms : 15000;
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  // A redirect keeps to the address's own scheme, or goes up to HTTPS.
+  const bool secure = request.url.compare(0, 6, "https:") == 0;
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
   curl_easy_setopt(curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeout, 10000L));
