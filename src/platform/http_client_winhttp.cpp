@@ -81,6 +81,11 @@ HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>& stop) 
                                  WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                  parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0);
   if (!h.request) return response.error = WinHttpError("opening the request"), response;
+  // The request's own timeouts as well: the wait for the answer's head is
+  // one of its own, and not every WinHTTP takes it from the session.
+  WinHttpSetTimeouts(h.request, timeout, timeout, timeout, timeout);
+  DWORD wait = static_cast<DWORD>(timeout);
+  WinHttpSetOption(h.request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &wait, sizeof wait);
 
   std::wstring headers = L"Accept: application/json\r\n";
   if (!request.body.empty())
