@@ -93,8 +93,8 @@ void Sender::Posted(const HttpResponse& response, int64_t now) {
   const std::string id = std::exchange(posting_, "");
   const int status = response.status;
   if (status == 200 || status == 202) {
-    outbox_.MarkSent(id);
     notice_.clear();
+    if (!outbox_.MarkSent(id)) Stuck(now);
     const nlohmann::json answer = AnswerObject(response);
     const std::string run = answer.is_object() ? IdText(answer.value("id", nlohmann::json())) : "";
     if (SafeId(run)) {
@@ -107,8 +107,8 @@ void Sender::Posted(const HttpResponse& response, int64_t now) {
   }
   if (status >= 400 && status < 500 && status != 429) {
     const std::string reason = ServerError(response);
-    outbox_.MarkRefused(id, reason);
     notice_ = "scores server refused the run: " + reason;
+    if (!outbox_.MarkRefused(id, reason)) Stuck(now);
     return;
   }
   const int wait = outbox_.MarkRetry(id, now, response.retry_after_seconds);
@@ -120,6 +120,15 @@ void Sender::Posted(const HttpResponse& response, int64_t now) {
     notice_ = "scores server busy" + again;
   else
     notice_ = "scores server unavailable (" + ServerError(response) + ")" + again;
+}
+
+// The run stays where it was: posting it again at once would only have the
+// same answer, so the outbox waits as after a failure.
+void Sender::Stuck(int64_t now) {
+  const int wait = RetryWaitSeconds(1, -1);
+  hold_until_ = now + wait;
+  notice_ =
+      "cannot write the outbox in " + outbox_.folder() + ": will try again in " + WaitText(wait);
 }
 
 void Sender::Judged(const HttpResponse& response, int64_t now) {

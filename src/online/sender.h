@@ -42,6 +42,7 @@ class Sender {
  private:
   void Post(const OutboxRun& run, int64_t now);
   void Posted(const HttpResponse& response, int64_t now);
+  void Stuck(int64_t now);
   void Judged(const HttpResponse& response, int64_t now);
   void Save();
 
