@@ -63,12 +63,17 @@ Sender::Sender(Outbox& outbox, HttpClient& client, std::string server,
 void Sender::Tick(int64_t now) {
   if (const auto response = answer_.Take()) {
     const Asked asked = std::exchange(asked_, Asked::Nothing);
-    if (asked == Asked::Post) Posted(*response, now);
+    if (asked == Asked::Post) {
+      Posted(*response, now);
+      looked_at_ = -1;  // the outbox changed: look again now
+    }
     if (asked == Asked::Status) Judged(*response, now);
   }
   if (answer_.busy()) return;
   // Sending first: the runs wait in the outbox, the judgement on the server.
-  if (now >= hold_until_) {
+  // The folder is read once a second at most, not in every frame.
+  if (now >= hold_until_ && now != looked_at_) {
+    looked_at_ = now;
     const auto due = outbox_.Due(now);
     if (!due.empty()) return Post(due.front(), now);
   }

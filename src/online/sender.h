@@ -53,6 +53,7 @@ class Sender {
   enum class Asked { Nothing, Post, Status } asked_ = Asked::Nothing;
   std::string posting_;     // the run of the post under way
   int64_t hold_until_ = 0;  // no post before: the server asked for a wait
+  int64_t looked_at_ = -1;  // when the outbox was last looked at
   std::string watching_;    // the id of the run waiting to be judged
   int64_t next_look_ = 0;   // when to ask after it again
   int look_wait_ = 0;       // and the wait after that

@@ -14,7 +14,7 @@ EM_JS(void, zandrok_http_send, (int id, const char* method, const char* url, con
                                 const char* body, int body_size, int timeout_ms, int limit), {
   if (typeof globalThis.ZandrokHttp != 'object') globalThis.ZandrokHttp = {done: new Map()};
   const done = globalThis.ZandrokHttp.done;
-  const fail = function(error) { done.set(id, {status: 0, body: new TextEncoder().encode(String(error)), retry: ''}); };
+  const fail = function(error) { done.set(id, {status: 0, body: new TextEncoder().encode(String(error)), retry: ""}); };
   if (typeof fetch != 'function') return fail('no fetch in this browser');
   const abort = new AbortController();
   const timer = setTimeout(function() { abort.abort(); }, timeout_ms);
@@ -29,7 +29,7 @@ EM_JS(void, zandrok_http_send, (int id, const char* method, const char* url, con
     return answer.arrayBuffer().then(function(bytes) {
       if (bytes.byteLength > limit) throw new Error('the answer is larger than ' + limit + ' bytes');
       done.set(id, {status: answer.status, body: new Uint8Array(bytes),
-                    retry: answer.headers.get('Retry-After') || ''});
+                    retry: answer.headers.get('Retry-After') || ""});
     });
   }).catch(function(e) {
     fail(abort.signal.aborted ? 'timed out after ' + timeout_ms + ' ms' : (e && e.message) || e);
