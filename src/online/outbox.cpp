@@ -60,13 +60,7 @@ std::optional<std::string> Outbox::Add(const std::string& body, int64_t now, std
   }
   // Named by the time it was added, so the names sort oldest first; a new
   // file never replaces one another game added in the same second.
-  const std::time_t t = static_cast<std::time_t>(now);
-  std::tm utc{};
-#ifdef _WIN32
-  gmtime_s(&utc, &t);
-#else
-  gmtime_r(&t, &utc);
-#endif
+  const std::tm utc = UtcCalendarTime(static_cast<std::time_t>(now));
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
   const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
