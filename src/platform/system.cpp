@@ -74,8 +74,12 @@ std::tm CalendarTime(std::time_t t, bool utc) {
 
 }  // namespace
 
-std::tm LocalCalendarTime(std::time_t t) { return CalendarTime(t, false); }
-std::tm UtcCalendarTime(std::time_t t) { return CalendarTime(t, true); }
+std::tm LocalCalendarTime(std::time_t t) {
+  return CalendarTime(t, false);
+}
+std::tm UtcCalendarTime(std::time_t t) {
+  return CalendarTime(t, true);
+}
 
 double LocalTimeOfDay() {
   using namespace std::chrono;
