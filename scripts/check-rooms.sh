@@ -14,7 +14,7 @@ set -euo pipefail
 src=${1:-"$(dirname "$0")/../src"}
 
 # Top to bottom. docs/architecture.md says what each room holds.
-rooms=(main server app session runner replay tick screens levels world audio render texts persist platform core)
+rooms=(main server app session online runner replay tick screens levels world audio render texts persist platform core)
 
 # Upward includes of the game's flow: "FILE INCLUDED-HEADER".
 flow=(

@@ -12,6 +12,8 @@ packages=(
   libcairo2-dev
   # The catalogues of texts (po/): msgfmt checks them at build and test time.
   gettext
+  # The scores server's client in the game.
+  libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils jq openbox
   # The Windows build: the MinGW-w64 cross compiler, Wine to run its results,

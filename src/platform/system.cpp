@@ -56,14 +56,31 @@ void SleepUntilNs(uint64_t when) {
   while ((now = MonotonicNs()) < when) std::this_thread::yield();
 }
 
-std::tm LocalCalendarTime(std::time_t t) {
-  std::tm local{};
+namespace {
+
+std::tm CalendarTime(std::time_t t, bool utc) {
+  std::tm out{};
 #ifdef _WIN32
-  localtime_s(&local, &t);
+  if (utc)
+    gmtime_s(&out, &t);
+  else
+    localtime_s(&out, &t);
 #else
-  localtime_r(&t, &local);
+  if (utc)
+    gmtime_r(&t, &out);
+  else
+    localtime_r(&t, &out);
 #endif
-  return local;
+  return out;
+}
+
+}  // namespace
+
+std::tm LocalCalendarTime(std::time_t t) {
+  return CalendarTime(t, false);
+}
+std::tm UtcCalendarTime(std::time_t t) {
+  return CalendarTime(t, true);
 }
 
 double LocalTimeOfDay() {

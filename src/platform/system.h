@@ -17,6 +17,7 @@ void SleepUntilNs(uint64_t when);
 // The local time of day as a fraction of a day (0.5 is noon).
 double LocalTimeOfDay();
 std::tm LocalCalendarTime(std::time_t t);
+std::tm UtcCalendarTime(std::time_t t);
 
 // ---- Folders ----
 // The folder that holds the running executable, with a trailing separator;
