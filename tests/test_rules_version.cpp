@@ -16,7 +16,7 @@
 
 namespace {
 
-// The end dump of a road replayed headless to its "T end", as
+// The end dump of a road replayed headless, without its words, to its "T end", as
 // `--headless --script` plays it (the defaults for a seed or time it lacks).
 std::string EndDumpOf(const std::string& path, const std::filesystem::path& dir) {
   std::ifstream in(path);
@@ -30,7 +30,11 @@ std::string EndDumpOf(const std::string& path, const std::filesystem::path& dir)
   run.highscore_file = "";
   run.dump_path = (dir / "end.json").string();
   EXPECT_EQ(RunHeadless(run).exit_code, 0);
-  return ReadJson(run.dump_path).dump();
+  // The words on screen are the language's, not the rules': what a replay is
+  // judged by is the state they leave out.
+  nlohmann::json dump = ReadJson(run.dump_path);
+  for (const char* words : {"texts", "GlyphCount", "TextLanguage"}) dump.erase(words);
+  return dump.dump();
 }
 
 // FNV-1a over the end dump's text: stable across machines and builds.
@@ -52,9 +56,9 @@ TEST(RulesVersion, TheRecordedRoadsReplayAsTheirRulesSay) {
   // Level 25 by its code and every ship lost, then a name; level 1 played
   // to its end, then a name; level 4 by its code played to its end.
   const Road roads[] = {
-      {"tests/name-entry.txt", 0x37142d3b50602951},
-      {"tests/runs/genuine.txt", 0x1a632631a89c8a07},
-      {"tests/runs/level-code.txt", 0x98c09f0993cd7e56},
+      {"tests/name-entry.txt", 0x0446620f41dfe22d},
+      {"tests/runs/genuine.txt", 0xc02ee5d599fe5d3b},
+      {"tests/runs/level-code.txt", 0xbcc5e756fb3caa2e},
   };
   const auto dir = TempDir("rules-version");
   for (const Road& r : roads) {
