@@ -50,13 +50,9 @@ free_port() {
     return
   done
 }
-app_port=$(free_port)
-taken+="$app_port "
 http_port=$(free_port)
 taken+="$http_port "
 https_port=$(free_port)
-taken+="$https_port "
-tls_port=$(free_port)
 
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=127.0.0.1 \
   -addext subjectAltName=IP:127.0.0.1,DNS:localhost \
@@ -78,10 +74,24 @@ until_up() {
   return 1
 }
 
+# listening_port LOG: the port a server started with --listen 127.0.0.1:0
+# says it took (a port picked here and bound later may be taken meanwhile by
+# another test); waits up to 15 s for its line.
+listening_port() {
+  local port
+  for _ in $(seq 150); do
+    port=$(sed -n 's|.*listening on https\{0,1\}://127\.0\.0\.1:\([0-9]*\).*|\1|p' "$1" | head -1)
+    [ -n "$port" ] && { echo "$port"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 # ---- The server behind nginx --------------------------------------------------------
-"$server" --listen "127.0.0.1:$app_port" --db "$tmp/proxied.sqlite" --web "$tmp/web" --data "$data" \
+"$server" --listen "127.0.0.1:0" --db "$tmp/proxied.sqlite" --web "$tmp/web" --data "$data" \
   --verifiers 0 --trusted-proxy 127.0.0.1 --rate 0.01 --burst 3 >"$tmp/proxied-server.log" 2>&1 &
 pids+=($!)
+app_port=$(listening_port "$tmp/proxied-server.log") || fail "the server behind nginx did not start"
 
 # The example with only its addresses and files replaced; each replacement
 # must take, so that a change of the example's shape fails here first.
@@ -166,9 +176,10 @@ echo "server-proxy-test: behind nginx: /readyz, /api/v1/scores, /play/ and / ove
 
 
 # ---- Native TLS ---------------------------------------------------------------------
-"$server" --listen "127.0.0.1:$tls_port" --db "$tmp/native.sqlite" --web "$tmp/web" --data "$data" \
+"$server" --listen "127.0.0.1:0" --db "$tmp/native.sqlite" --web "$tmp/web" --data "$data" \
   --verifiers 0 --tls-cert "$tmp/cert.pem" --tls-key "$tmp/key.pem" >"$tmp/native-server.log" 2>&1 &
 pids+=($!)
+tls_port=$(listening_port "$tmp/native-server.log") || fail "the server with its own TLS did not start"
 until_up "https://127.0.0.1:$tls_port/readyz" --cacert "$tmp/cert.pem" ||
   fail "/readyz does not answer 200 over the server's own TLS"
 "${curl_tls[@]}" -f "https://127.0.0.1:$tls_port/api/v1/scores" | jq -e '.entries | type == "array"' >/dev/null ||

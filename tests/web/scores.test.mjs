@@ -14,7 +14,6 @@
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -28,30 +27,25 @@ const genuine = path.join(root, 'tests/runs/genuine.txt');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function freePort() {
-  const probe = net.createServer();
-  await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
-  const { port } = probe.address();
-  await new Promise((resolve) => probe.close(resolve));
-  return port;
-}
-
-// The server on a free port of 127.0.0.1 until it answers /readyz.
+// The server on a port of 127.0.0.1 it picks itself (one picked here and
+// bound later could be taken meanwhile by another test), until it answers
+// /readyz.
 async function startServer(work) {
-  const port = await freePort();
   const db = path.join(work, 'scores.db');
   const child = spawn(
     serverExe,
     // The visits of these tests come from one address faster than a player's.
-    ['--listen', `127.0.0.1:${port}`, '--db', db, '--web', release, '--data', path.join(root, 'build/data'), '--verifiers', '1', '--rate', '1000', '--burst', '1000'],
+    ['--listen', '127.0.0.1:0', '--db', db, '--web', release, '--data', path.join(root, 'build/data'), '--verifiers', '1', '--rate', '1000', '--burst', '1000'],
     { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, XDG_DATA_HOME: path.join(work, 'home') } },
   );
   let log = '';
   child.stderr.on('data', (data) => (log += data));
-  const url = `http://127.0.0.1:${port}`;
+  let url = null;
   for (const deadline = Date.now() + 30_000; ; await sleep(100)) {
     if (child.exitCode !== null) throw new Error(`zandrok-server ended (${child.exitCode}):\n${log}`);
-    const ready = await fetch(url + '/readyz').then((r) => r.ok, () => false);
+    const listening = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(log);
+    if (listening) url = listening[1];
+    const ready = url && (await fetch(url + '/readyz').then((r) => r.ok, () => false));
     if (ready) break;
     if (Date.now() > deadline) throw new Error(`zandrok-server never became ready:\n${log}`);
   }
