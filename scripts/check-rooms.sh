@@ -7,13 +7,14 @@
 # screen, a screen starts a level. That include is named below, file by file,
 # so that no other slips in beside it. Only the platform room (and the entry
 # points, main.cpp and the web page's main_web.cpp) may name SDL or Emscripten.
+# The scores server's entry point, main_server.cpp, is an entry point too.
 #
 # Usage: scripts/check-rooms.sh [SRC-DIR]   (exit 1 and one line per fault)
 set -euo pipefail
 src=${1:-"$(dirname "$0")/../src"}
 
 # Top to bottom. docs/architecture.md says what each room holds.
-rooms=(main app session runner replay tick screens levels world audio render texts persist platform core)
+rooms=(main server app session runner replay tick screens levels world audio render texts persist platform core)
 
 # Upward includes of the game's flow: "FILE INCLUDED-HEADER".
 flow=(
@@ -32,7 +33,7 @@ fault() {
 while IFS= read -r -d '' file; do
   rel=${file#"$src"/}
   room=${rel%%/*}
-  case $rel in main.cpp | main_web.cpp) room=main ;; esac  # the entry points
+  case $rel in main.cpp | main_web.cpp | main_server.cpp) room=main ;; esac  # the entry points
   if [ -z "${rank[$room]+x}" ]; then
     fault "$rel: room '$room' is not in the order (add it to scripts/check-rooms.sh and docs/architecture.md)"
     continue

@@ -27,6 +27,12 @@ packages=(
   lintian desktop-file-utils appstream mmdebstrap
   # The portable Linux archive: the run path of the Debian libraries it carries.
   patchelf
+  # The scores server: Boost.Beast for HTTP, SOCI with its SQLite and
+  # PostgreSQL backends, OpenSSL for native TLS; PostgreSQL 15 and the sqlite3
+  # shell for its tests (each test starts its own database), systemd-analyze
+  # for its unit; wrk and nginx for its benchmarks and the proxy example.
+  libboost1.81-dev libsoci-dev libsqlite3-dev libpq-dev libssl-dev
+  postgresql-15 sqlite3 systemd wrk nginx-light
 )
 # npm comes with node where node is not Debian's own.
 command -v npm >/dev/null || packages+=(npm)

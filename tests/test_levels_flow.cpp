@@ -395,8 +395,10 @@ TEST(TypedCommands, BoostTakesOneDigitFromOneToEight) {
   struct Case {
     const char* argument;
     int power;
+    int32_t cheat;  // only a power set is a cheat that took effect
   };
-  const Case cases[] = {{"5", 5}, {"8", 8}, {"9", 3}, {"0", 3}};
+  const Case cases[] = {
+      {"5", 5, kCheatBoost}, {"8", 8, kCheatBoost}, {"9", 3, kNoCheat}, {"0", 3, kNoCheat}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
     Play p(1);
@@ -407,6 +409,7 @@ TEST(TypedCommands, BoostTakesOneDigitFromOneToEight) {
     Type(p.g, c.argument);
     p.Tick();
     EXPECT_EQ(p.g.WeaponPower, c.power);
+    EXPECT_EQ(p.g.CheatUsed, c.cheat);
   }
   // "1" sets 1 in the next tick; a further "2" makes "12", which sets nothing.
   Play p(1);
@@ -432,6 +435,7 @@ TEST(TypedCommands, NewGameRestartsTheLevelKeepingScoreAndLives) {
   Type(p.g, "QXNEWGAME");
   p.Tick();
   EXPECT_EQ(p.g.GameMode, kModePlay);
+  EXPECT_EQ(p.g.CheatUsed, kCheatNewGame);
   EXPECT_EQ(p.g.CurrentLevel, 3);
   EXPECT_EQ(p.g.Score, 1234);
   EXPECT_EQ(p.g.Lives, 2);

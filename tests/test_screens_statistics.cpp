@@ -159,6 +159,11 @@ TEST(Statistics, AfterLevelTwentyFiveTheGameEnds) {
     s.g.ShieldKeyDown = 1;
     s.Run();
     EXPECT_EQ(s.g.GameMode, c.mode);
+    ASSERT_EQ(s.g.GameEnds.size(), 1u);
+    EXPECT_EQ(s.g.GameEnds[0].how, GameEndHow::FinalLevelCleared);
+    EXPECT_EQ(s.g.GameEnds[0].level, 25);
+    EXPECT_EQ(s.g.GameEnds[0].score, c.score);
+    EXPECT_EQ(s.g.GameEnds[0].name_entry, c.mode == kModeHighscoreEntry);
   }
 }
 

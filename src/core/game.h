@@ -91,6 +91,28 @@ struct TextRecord {
   std::string text;
 };
 
+// How a game ended.
+enum class GameEndHow : int32_t {
+  LastShipLost = 1,       // game over: the prompt after the last ship confirmed
+  FinalLevelCleared = 2,  // the statistics of level 25 confirmed
+  Left = 3,               // Escape in play or on the statistics screen, back to the menu
+};
+
+// A typed cheat that took effect in a game (the first one, if several did).
+enum CheatValue : int32_t { kNoCheat = 0, kCheatBoost = 1, kCheatNewGame = 2 };
+
+// The end of a game, reported by the core in the tick it happens: whoever
+// drives the tick drains Game::GameEnds.
+struct GameEnd {
+  long tick = 0;  // FrameCounter of the tick in which the game ended
+  int32_t score = 0;
+  int32_t level = 0;        // the level reached
+  int32_t start_level = 1;  // 1, or the level a level code started the game at
+  GameEndHow how = GameEndHow::LastShipLost;
+  int32_t cheat = kNoCheat;
+  bool name_entry = false;  // the game goes on to the highscore name entry
+};
+
 struct GlyphEntry {
   int32_t glyph = -1;  // -1 empty, 0 no glyph for the character
   int32_t x = 0, y = 0;
@@ -102,7 +124,8 @@ struct Assets {
   bool loaded = false;
   SurfacePtr font1, font2, gauges, fills;
   std::array<std::array<Surface*, 26>, 12> SheetTable{};
-  SurfacePtr owned[10];  // h1, h2, schiff, schuesse, asteroiden, rses, effekte, goodies, leiste, fschuesse
+  SurfacePtr
+      owned[10];  // h1, h2, schiff, schuesse, asteroiden, rses, effekte, goodies, leiste, fschuesse
   // Sheets held only in the part the menus draw, by load order (bit 0 font1,
   // ..., bit 4 h1): a web page's first load (render/sheets.h).
   uint32_t partial = 0;
@@ -120,9 +143,9 @@ struct Game {
   Machine* machine = nullptr;
   RandomGenerator rng;
   int Random(int n) { return rng.Random(n); }
-  std::string DataDir = "data";          // folder holding grafik/ and musik/
-  std::string HighscoreFile = "groar.dat";  // in the working directory
-  bool KeyboardFocus = false;            // typed characters are accepted
+  std::string DataDir = "data";              // folder holding grafik/ and musik/
+  std::string HighscoreFile = "groar.dat";   // in the working directory
+  bool KeyboardFocus = false;                // typed characters are accepted
   Language TextLanguage = Language::German;  // of every text on screen
 
   // ---- Frame tick and modes ----
@@ -207,6 +230,11 @@ struct Game {
   double LevelStartTime = 0, LevelEndTime = 0;
   int32_t LevelStartScore = 0, LevelEndScore = 0;
   uint8_t LevelEndRecorded = 0;
+
+  // ---- The game as a whole ----
+  int32_t GameStartLevel = 1;  // the level the new game started at
+  int32_t CheatUsed = kNoCheat;
+  std::vector<GameEnd> GameEnds;  // ended games not yet taken by the driver
 
   // ---- Statistics screen ----
   int32_t HitRatio = 0;

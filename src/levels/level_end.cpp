@@ -23,12 +23,40 @@ bool BeatsFifthPlace(const Game& g) {
   return g.Score > g.HighscoreScores[kHighscorePlaces];
 }
 
+// A game with a cheat in it is no proof of play: its end says so.
+void NoteCheat(Game& g, int32_t cheat) {
+  if (g.CheatUsed == kNoCheat) g.CheatUsed = cheat;
+}
+
 void EmptyCommandBuffers(Game& g) {
   g.CommandBuffer.clear();
   g.ArgumentBuffer.clear();
 }
 
 }  // namespace
+
+void ReportGameEnd(Game& g, GameEndHow how) {
+  GameEnd e;
+  e.tick = g.FrameCounter;
+  e.score = g.Score;
+  e.level = g.CurrentLevel;
+  e.start_level = g.GameStartLevel;
+  e.how = how;
+  e.cheat = g.CheatUsed;
+  e.name_entry = how != GameEndHow::Left && BeatsFifthPlace(g);
+  g.GameEnds.push_back(e);
+}
+
+const char* CheatName(int32_t cheat) {
+  switch (cheat) {
+    case kCheatBoost:
+      return "QXBOOST";
+    case kCheatNewGame:
+      return "QXNEWGAME";
+    default:
+      return "";
+  }
+}
 
 void CheckLevelComplete(Game& g) {
   if (g.HostileCount > 0) return;
@@ -66,6 +94,7 @@ void CheckShipMissing(Game& g) {
     QueueText(g, 400, 310, kAlignCentre, 2, TextOf(g, TextId::ForMainMenu));
   QueueText(g, 400, 270, kAlignCentre, 4, TextOf(g, TextId::GameOver));
   if (g.ShieldKeyDown) {
+    ReportGameEnd(g, GameEndHow::LastShipLost);
     if (BeatsFifthPlace(g))
       ShowHighscoreEntry(g);
     else
@@ -91,9 +120,13 @@ void CheckTypedCommands(Game& g) {
   if (g.CommandBuffer == "QXBOOST") {
     g.CommandTarget = 2;
     const std::string& a = g.ArgumentBuffer;
-    if (a.size() == 1 && a[0] >= '1' && a[0] <= '8') g.WeaponPower = a[0] - '0';
+    if (a.size() == 1 && a[0] >= '1' && a[0] <= '8') {
+      g.WeaponPower = a[0] - '0';
+      NoteCheat(g, kCheatBoost);
+    }
   }
   if (g.CommandBuffer == "QXNEWGAME") {
+    NoteCheat(g, kCheatNewGame);
     StartLevel(g, g.CurrentLevel);
     g.CommandBuffer.clear();
   }

@@ -37,6 +37,13 @@ void SetNewGameValues(Game& g) {
   g.Lives = 3;
 }
 
+void StartNewGame(Game& g, int level) {
+  SetNewGameValues(g);
+  g.GameStartLevel = level;
+  g.CheatUsed = kNoCheat;
+  StartLevel(g, level);
+}
+
 void StartLevel(Game& g, int level) {
   // 1-2: the level's track.
   StopMusic(g);

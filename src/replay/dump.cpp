@@ -138,6 +138,8 @@ nlohmann::json DumpGame(const Game& g, const HeadlessMachine& m) {
   d["HighscoreNames"] = names;
   d["HighscorePlace"] = g.HighscorePlace;
   d["HighscoreEntered"] = g.HighscoreEntered;
+  d["GameStartLevel"] = g.GameStartLevel;
+  d["CheatUsed"] = g.CheatUsed;
   d["GlyphCount"] = g.GlyphCount;
   d["SoundPan"] = g.SoundPan;
 

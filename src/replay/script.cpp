@@ -1,6 +1,8 @@
 #include "replay/script.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <sstream>
 
@@ -8,8 +10,11 @@
 
 namespace {
 
+constexpr size_t kMaxTokenLength = 100;
+constexpr size_t kMaxHighscoreName = 16;  // a file's record holds no longer name
+
 constexpr std::array<const char*, kKeyCount> kKeyNames = {"LEFT",   "RIGHT", "UP", "DOWN", "ENTER",
-                                                         "ESCAPE", "C",     "X",  "SPACE"};
+                                                          "ESCAPE", "C",     "X",  "SPACE"};
 
 // Named characters inside a typed text.
 struct NamedChar {
@@ -42,6 +47,30 @@ bool ParseTyped(const std::string& rest, std::string& bytes) {
     if (!named) utf8 += rest[i++];
   }
   return Utf8ToCp1252(utf8, bytes);
+}
+
+// Typed text as a script writes it: the named characters by name, the rest
+// in UTF-8. `safe` turns the bytes a line cannot hold into '?'.
+std::string FormatText(const std::string& bytes, bool safe) {
+  std::string out;
+  for (char c : bytes) {
+    bool named = false;
+    for (const NamedChar& n : kNamedChars)
+      if (c == n.byte && c != ' ') {
+        out += n.name;
+        named = true;
+      }
+    const uint8_t u = static_cast<uint8_t>(c);
+    if (named) continue;
+    if (safe && (u < 32 || u == 127 || Cp1252ToCodePoint(u) == 0))
+      out += '?';
+    else
+      out += Cp1252ToUtf8(std::string_view(&c, 1));
+  }
+  // A trailing space would be lost to trimming readers; spell it out. An
+  // empty text stays empty: the space after the verb is no typed character.
+  if (!out.empty() && out.back() == ' ') out.replace(out.size() - 1, 1, "<SPACE>");
+  return out;
 }
 
 bool ParseLong(const std::string& s, long& out) {
@@ -81,6 +110,58 @@ std::string Trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
+// The rest of a line after its first `words` words, '#' included (a typed
+// text or a name may hold one); the one space after the last word is no part
+// of it.
+std::string RestAfterWords(const std::string& full, int words) {
+  std::istringstream in(full);
+  std::string skip;
+  for (int i = 0; i < words; ++i) in >> skip;
+  std::string rest;
+  std::getline(in, rest);
+  if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+  return rest;
+}
+
+bool IsTokenChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-' || c == ':';
+}
+
+// The lines a recording says about itself: "rules N", "token VALUE",
+// "highscore P SCORE NAME". Returns "" or what is wrong with the line.
+std::string ParseHeadLine(const std::string& first, std::istringstream& words,
+                          const std::string& full, Script& script) {
+  std::string a, b, extra;
+  if (first == "rules") {
+    long n = 0;
+    if (!(words >> a) || (words >> extra) || !ParseLong(a, n) || n < 1 || n > INT32_MAX)
+      return "rules needs a whole number from 1, got '" + a + "'";
+    script.rules = static_cast<int>(n);
+    return "";
+  }
+  if (first == "token") {
+    words >> a;
+    const bool fits =
+        !a.empty() && a.size() <= kMaxTokenLength && std::all_of(a.begin(), a.end(), IsTokenChar);
+    if (!fits || (words >> extra))
+      return "token needs 1 to 100 of A-Z a-z 0-9 _ - :, got '" + a.substr(0, 20) + "'";
+    script.token = a;
+    return "";
+  }
+  long place = 0, score = 0;
+  if (!(words >> a >> b) || !ParseLong(a, place) || place < 1 || place > kHighscorePlaces ||
+      !ParseLong(b, score) || score < INT32_MIN || score > INT32_MAX)
+    return "highscore needs a place 1 to 5, a score and a name";
+  ScriptTable& table = script.highscores ? *script.highscores : script.highscores.emplace();
+  std::string name;
+  if (!ParseTyped(RestAfterWords(full, 3), name)) return "name has characters outside Windows-1252";
+  if (name.size() > kMaxHighscoreName) return "the name is longer than a table's";
+  table.scores[place] = static_cast<int32_t>(score);
+  table.names[place] = name;
+  return "";
+}
+
 }  // namespace
 
 bool ParseKeyName(const std::string& name, Key& key) {
@@ -96,7 +177,9 @@ bool ParseKeyName(const std::string& name, Key& key) {
   return false;
 }
 
-const char* KeyName(Key key) { return kKeyNames[static_cast<int>(key)]; }
+const char* KeyName(Key key) {
+  return kKeyNames[static_cast<int>(key)];
+}
 
 bool ParseTimeOfDay(const std::string& text, double& day_fraction) {
   int h = -1, m = -1, s = -1;
@@ -127,7 +210,8 @@ bool ParseScript(std::istream& in, Script& script, std::string& error) {
       std::string v;
       words >> v;
       long seed = 0;
-      if (!ParseLong(v, seed) || seed < 0) return fail("seed needs a whole number, got '" + v + "'");
+      if (!ParseLong(v, seed) || seed < 0)
+        return fail("seed needs a whole number, got '" + v + "'");
       script.seed = static_cast<uint64_t>(seed);
       continue;
     }
@@ -139,21 +223,24 @@ bool ParseScript(std::istream& in, Script& script, std::string& error) {
       script.time = t;
       continue;
     }
+    if (first == "rules" || first == "token" || first == "highscore") {
+      const std::string why = ParseHeadLine(first, words, full, script);
+      if (!why.empty()) return fail(why);
+      continue;
+    }
     ScriptEvent e;
     if (!ParseLong(first, e.tick) || e.tick < 0)
-      return fail("expected a tick number, 'seed' or 'time', got '" + first + "'");
+      return fail("expected a tick number, 'seed', 'time', 'rules', 'token' or 'highscore', got '" +
+                  first + "'");
     std::string verb;
     words >> verb;
     std::string rest;
     if (verb == "type") {
-      // The text runs to the end of the line, '#' included.
-      std::istringstream again(full);
-      std::string skip;
-      again >> skip >> skip;
-      words.swap(again);
+      rest = RestAfterWords(full, 2);  // the text runs to the end of the line, '#' included
+    } else {
+      std::getline(words, rest);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
     }
-    std::getline(words, rest);
-    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
     if (verb == "down" || verb == "up") {
       e.type = verb == "down" ? ScriptEvent::Type::Down : ScriptEvent::Type::Up;
       const std::string name = Trim(rest);
@@ -212,19 +299,10 @@ std::string FormatEvent(const ScriptEvent& e) {
     case ScriptEvent::Type::Typed:
       break;
   }
-  line += "type ";
-  for (char c : e.text) {
-    bool named = false;
-    for (const NamedChar& n : kNamedChars)
-      if (c == n.byte && c != ' ') {
-        line += n.name;
-        named = true;
-      }
-    if (!named) line += Cp1252ToUtf8(std::string_view(&c, 1));
-  }
-  // A trailing space would be lost to trimming readers; spell it out. An
-  // empty text keeps the bare "type " (which reads back as empty): the space
-  // after the verb is no typed character.
-  if (!e.text.empty() && line.back() == ' ') line.replace(line.size() - 1, 1, "<SPACE>");
-  return line;
+  return line + "type " + FormatText(e.text, false);
+}
+
+std::string FormatHighscore(int place, int32_t score, const std::string& name) {
+  const std::string line = "highscore " + std::to_string(place) + " " + std::to_string(score);
+  return name.empty() ? line : line + " " + FormatText(name, true);
 }

@@ -1,12 +1,14 @@
 // The runner's input script: one event per line, applied before the tick it names.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <istream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/game.h"
 #include "core/machine.h"
 
 struct ScriptEvent {
@@ -18,9 +20,19 @@ struct ScriptEvent {
   int x = 0, y = 0;  // where a tap lands, in picture pixels
 };
 
+// The highscore table a recorded session started with (places 1..5; a
+// place the script does not name keeps score 0 and an empty name).
+struct ScriptTable {
+  std::array<int32_t, kHighscorePlaces + 1> scores{};
+  std::array<std::string, kHighscorePlaces + 1> names{};
+};
+
 struct Script {
   std::optional<uint64_t> seed;
   std::optional<double> time;  // time of day, fraction of a day
+  int rules = 0;               // "rules N": the rules it was played by; 0 when unnamed
+  std::string token;           // "token VALUE": the seed's binding to a server; kept, not played
+  std::optional<ScriptTable> highscores;  // "highscore P SCORE NAME" lines
   std::vector<ScriptEvent> events;
 };
 
@@ -35,3 +47,6 @@ bool ParseKeyName(const std::string& name, Key& key);
 const char* KeyName(Key key);
 // Writes one event as a script line (used when recording a session).
 std::string FormatEvent(const ScriptEvent& e);
+// A place of the starting table as a "highscore P SCORE NAME" line. Bytes a
+// line cannot hold (control bytes, the code page's unassigned ones) become '?'.
+std::string FormatHighscore(int place, int32_t score, const std::string& name);

@@ -12,6 +12,13 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.tick < b.tick; });
 }
 
+void UseScriptTable(const Script& script, Game& g) {
+  if (!script.highscores) return;
+  g.HighscoreScores = script.highscores->scores;
+  g.HighscoreNames = script.highscores->names;
+  g.HighscoreFile.clear();
+}
+
 std::vector<const ScriptEvent*> ScriptPlayer::Before(long tick, Game& g, KeySnapshot& held) {
   std::vector<const ScriptEvent*> after;
   while (next_ < events_.size() && events_[next_].tick < tick) ++next_;

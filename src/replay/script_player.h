@@ -7,6 +7,10 @@
 
 struct Game;
 
+// A script that names the table its session started with plays with that
+// table instead of any file's, and saves none: the table is kept for the run.
+void UseScriptTable(const Script& script, Game& g);
+
 class ScriptPlayer {
  public:
   explicit ScriptPlayer(std::vector<ScriptEvent> events);

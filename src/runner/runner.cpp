@@ -36,6 +36,7 @@ RunnerResult RunHeadless(const RunnerOptions& options) {
   if (!options.data_dir.empty()) g.DataDir = options.data_dir;
   g.HighscoreFile = options.highscore_file;
   g.TextLanguage = options.language;
+  UseScriptTable(options.script, g);
 
   std::vector<ScriptEvent> events = options.script.events;
   for (const auto& [tick, file] : options.shots)
@@ -52,8 +53,7 @@ RunnerResult RunHeadless(const RunnerOptions& options) {
                       return e->type == ScriptEvent::Type::Shot;
                     });
     if (options.warp > 0 && tick == kFirstTickAfterStartup) {
-      SetNewGameValues(g);
-      StartLevel(g, options.warp);
+      StartNewGame(g, options.warp);
     }
     machine->sound.played.clear();
     std::string error;

@@ -41,8 +41,7 @@ void TryCode(Game& g) {
   if (level == 0) {
     AddFloatingText(g, 400, 420, std::string(TextOf(g, TextId::WrongCode)));
   } else {
-    SetNewGameValues(g);
-    StartLevel(g, level);
+    StartNewGame(g, level);
   }
   g.MenuChoice = 0;
   g.CodeBuffer.clear();

@@ -32,8 +32,7 @@ void MainMenuTick(Game& g) {
   // Quitting is tested first; the others switch the screen.
   if (g.MenuChoice == 6) g.QuitRequested = 1;
   if (g.MenuChoice == 1) {
-    SetNewGameValues(g);
-    StartLevel(g, 1);
+    StartNewGame(g, 1);
   }
   if (g.MenuChoice == 2) ShowLevelCode(g);
   if (g.MenuChoice == 3) ShowHighscores(g);

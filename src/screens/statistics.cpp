@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "levels/level_end.h"
 #include "levels/level_start.h"
 #include "levels/level_tick.h"
 #include "render/font.h"
@@ -103,9 +104,12 @@ void StatisticsTick(Game& g) {
   g.MenuCursor = 1;
   if (g.StatsDelay > 0) g.StatsDelay -= 1;
   if (g.StatsDelay != 0 || !g.ShieldKeyDown) return;
-  if (g.CurrentLevel < 25)
+  if (g.CurrentLevel < 25) {
     StartLevel(g, g.CurrentLevel + 1);
-  else if (g.Score > g.HighscoreScores[kHighscorePlaces])
+    return;
+  }
+  ReportGameEnd(g, GameEndHow::FinalLevelCleared);
+  if (g.Score > g.HighscoreScores[kHighscorePlaces])
     ShowHighscoreEntry(g);
   else
     ShowMainMenu(g);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/rules.h"
 #include "platform/files.h"
 #include "replay/script.h"
 
@@ -19,8 +20,28 @@ RecordingMachine::RecordingMachine(Machine& inner, double start, uint64_t seed,
     return;
   }
   const long secs = std::lround(start * 86400.0);
-  std::fprintf(file_, "# Zandrok session\nseed %llu\ntime %02ld:%02ld:%02ld\n",
-               static_cast<unsigned long long>(seed), secs / 3600, secs / 60 % 60, secs % 60);
+  std::fprintf(file_, "# Zandrok session\nrules %d\nseed %llu\ntime %02ld:%02ld:%02ld\n",
+               kRulesVersion, static_cast<unsigned long long>(seed), secs / 3600, secs / 60 % 60,
+               secs % 60);
+}
+
+void RecordingMachine::Write(const std::string& line) {
+  if (!table_written_) {
+    held_back_ += line + "\n";
+    return;
+  }
+  if (file_) std::fprintf(file_, "%s\n", line.c_str());
+}
+
+void RecordingMachine::StartingTable(const std::array<int32_t, kHighscorePlaces + 1>& scores,
+                                     const std::array<std::string, kHighscorePlaces + 1>& names) {
+  if (table_written_) return;
+  table_written_ = true;
+  if (!file_) return;
+  for (int place = 1; place <= kHighscorePlaces; ++place)
+    std::fprintf(file_, "%s\n", FormatHighscore(place, scores[place], names[place]).c_str());
+  std::fputs(held_back_.c_str(), file_);
+  held_back_.clear();
 }
 
 RecordingMachine::~RecordingMachine() {
@@ -36,7 +57,7 @@ void RecordingMachine::BeginTick(long tick) {
     e.tick = tick;
     e.type = now.down[k] ? ScriptEvent::Type::Down : ScriptEvent::Type::Up;
     e.key = static_cast<Key>(k);
-    if (file_) std::fprintf(file_, "%s\n", FormatEvent(e).c_str());
+    Write(FormatEvent(e));
   }
   sample_ = now;
 }
@@ -49,7 +70,7 @@ void RecordingMachine::Typed(long tick, uint8_t c) {
 
 void RecordingMachine::Clicked(long tick) {
   FlushTyped();
-  if (file_) std::fprintf(file_, "%ld click\n", tick);
+  Write(std::to_string(tick) + " click");
 }
 
 void RecordingMachine::Tapped(long tick, int x, int y) {
@@ -59,7 +80,7 @@ void RecordingMachine::Tapped(long tick, int x, int y) {
   e.type = ScriptEvent::Type::Tap;
   e.x = x;
   e.y = y;
-  if (file_) std::fprintf(file_, "%s\n", FormatEvent(e).c_str());
+  Write(FormatEvent(e));
 }
 
 void RecordingMachine::FlushTyped() {
@@ -68,13 +89,15 @@ void RecordingMachine::FlushTyped() {
   e.tick = typed_tick_;
   e.type = ScriptEvent::Type::Typed;
   e.text = typed_;
-  if (file_) std::fprintf(file_, "%s\n", FormatEvent(e).c_str());
+  Write(FormatEvent(e));
   typed_.clear();
 }
 
 void RecordingMachine::Finish(long tick) {
   FlushTyped();
+  Write(std::to_string(tick) + " end");
   if (!file_) return;
-  std::fprintf(file_, "%ld end\n", tick);
+  // A session that ended before its start-up tick read no table.
+  if (!table_written_) std::fputs(held_back_.c_str(), file_);
   std::fflush(file_);
 }

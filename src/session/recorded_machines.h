@@ -3,9 +3,11 @@
 // runner does, so a recording replays to the very same state anywhere.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <string>
 
+#include "core/game.h"
 #include "core/machine.h"
 
 class TickClock {
@@ -44,7 +46,9 @@ class ScriptedMachine : public ForwardingMachine {
 };
 
 // Recording: the real keys, sampled once per tick, and every input written
-// to a script as it happens.
+// to a script as it happens. The script opens with the rules, the seed, the
+// time and the highscore table the session started with; the table is known
+// only once the start-up tick has read it, so the inputs before it wait.
 class RecordingMachine : public ForwardingMachine {
  public:
   RecordingMachine(Machine& inner, double start, uint64_t seed, const std::string& path,
@@ -59,11 +63,17 @@ class RecordingMachine : public ForwardingMachine {
   void Typed(long tick, uint8_t c);
   void Clicked(long tick);
   void Tapped(long tick, int x, int y);
+  // The table the start-up tick read: written, then the inputs held back.
+  void StartingTable(const std::array<int32_t, kHighscorePlaces + 1>& scores,
+                     const std::array<std::string, kHighscorePlaces + 1>& names);
   // The session ended before tick `tick`.
   void Finish(long tick);
 
  private:
   void FlushTyped();
+  void Write(const std::string& line);
+  std::string held_back_;  // inputs before the table is written
+  bool table_written_ = false;
   FILE* file_ = nullptr;
   KeySnapshot sample_;
   std::string typed_;

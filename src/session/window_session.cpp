@@ -150,6 +150,7 @@ int WindowSession::State::ChooseMachine() {
     }
     scripted = std::make_unique<ScriptedMachine>(*sdl, script.time.value_or(0.5));
     g.rng.Seed(script.seed.value_or(1));
+    UseScriptTable(script, g);
     end_tick = ScriptEnd(script);
     player.emplace(script.events);
     g.machine = scripted.get();
@@ -221,6 +222,9 @@ bool WindowSession::State::RunTick() {
   const TickResult r = DXTimer1Timer(g, &error);
   if (scripted) scripted->clock.Advance();
   if (recorder) recorder->clock.Advance();
+  // The start-up tick has read the table the session starts with.
+  if (recorder && tick == kStartupTick)
+    recorder->StartingTable(g.HighscoreScores, g.HighscoreNames);
   if (r == TickResult::Failed) {
     std::fprintf(stderr, "zandrok: %s\n", error.c_str());
     exit_code = 1;

@@ -5,6 +5,7 @@
 
 #include "audio/sound.h"
 #include "core/game.h"
+#include "levels/level_end.h"
 #include "screens/transitions.h"
 #include "tick/entry_picker.h"
 #include "tick/text_entry.h"
@@ -45,7 +46,10 @@ void PlayKeys(Game& g) {
       }
     }
   }
-  if (k[Key::Escape]) ShowMainMenu(g);
+  if (k[Key::Escape]) {
+    ReportGameEnd(g, GameEndHow::Left);
+    ShowMainMenu(g);
+  }
   g.FireKeyDown = k[Key::X] ? 1 : 0;
   g.ShieldKeyDown = k[Key::C] ? 1 : 0;
   ReadKeyboard(g);
@@ -72,7 +76,11 @@ void MenuKeys(Game& g) {
       // without typing (a controller's Start) confirms it here.
       if (g.GameMode == kModeHighscoreEntry && !g.EntryTypedHold) ConfirmName(g);
     }
-    if (g.GameMode != kModeHighscoreEntry && g.Keys[Key::Escape]) ShowMainMenu(g);
+    if (g.GameMode != kModeHighscoreEntry && g.Keys[Key::Escape]) {
+      // Between two levels a game is still on: leaving it ends it.
+      if (g.GameMode == kModeStatistics) ReportGameEnd(g, GameEndHow::Left);
+      ShowMainMenu(g);
+    }
   }
   if (g.MenuKeyDelay > 0) g.MenuKeyDelay -= 1;
   g.ShieldKeyDown = g.Keys[Key::C] ? 1 : 0;
@@ -82,7 +90,9 @@ void MenuKeys(Game& g) {
 
 }  // namespace
 
-void ReadKeyboard(Game& g) { g.Keys = g.machine->ReadKeys(); }
+void ReadKeyboard(Game& g) {
+  g.Keys = g.machine->ReadKeys();
+}
 
 void KeyboardStep(Game& g) {
   if (g.GameMode == kModePlay)
