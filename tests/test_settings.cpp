@@ -22,8 +22,9 @@ std::string ReadText(const fs::path& p) {
 
 // A game that set every setting itself (a whole Settings but its keys).
 SettingsChange Everything(const Settings& s) {
-  return {s.fullscreen,   s.scale,        s.integer_scale, s.vsync, s.renderer,
-          s.music_volume, s.sound_volume, s.language,      s.touch};
+  return {s.fullscreen, s.scale,         s.integer_scale, s.vsync,
+          s.renderer,   s.music_volume,  s.sound_volume,  s.language,
+          s.touch,      s.online.server, s.online.send};
 }
 
 TEST(Settings, WrittenFileReadsBackTheSame) {
