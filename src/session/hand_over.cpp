@@ -41,8 +41,9 @@ std::string RunSubmission(const std::string& recording, long end_tick, const std
   return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-GameWatch::Seen GameWatch::After(Game& g, long tick, int32_t mode_before,
-                                 const std::string& recording) {
+GameWatch::Seen GameWatch::After(Game& g, long tick, const std::string& recording) {
+  const int32_t mode_before = last_mode_;
+  last_mode_ = g.GameMode;
   Seen seen;
   for (const GameEnd& e : g.GameEnds) {
     ended_ = true;

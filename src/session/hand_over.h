@@ -34,9 +34,9 @@ class GameWatch {
     std::optional<std::string> run;  // a game's run, ready to go (RunSubmission)
     std::string not_sent;            // why a game back on the menu was not sent
   };
-  // After tick `tick` ran, which began in `mode_before`; takes the game's
-  // ends. `recording` is the session's so far.
-  Seen After(Game& g, long tick, int32_t mode_before, const std::string& recording);
+  // After tick `tick` ran; takes the game's ends. `recording` is the
+  // session's so far.
+  Seen After(Game& g, long tick, const std::string& recording);
 
  private:
   bool send_;
@@ -44,4 +44,7 @@ class GameWatch {
   bool ended_ = false;  // a game ended and the menu is not reached since
   int32_t how_ = 0, cheat_ = 0;
   std::optional<std::string> entered_;  // the name entered after it
+  // The mode after the last tick: a name is confirmed by a typed Enter
+  // between ticks, so the entry is over before the next tick begins.
+  int32_t last_mode_ = -1;
 };

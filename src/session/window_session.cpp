@@ -71,7 +71,7 @@ struct WindowSession::State {
   }
   int ChooseMachine();
   void ListenToWindow();
-  void TakeGameEnds(long tick, int32_t mode_before);
+  void TakeGameEnds(long tick);
   void ShowWorldResult();
   bool RunTick();
   bool HoldForSheets();
@@ -114,8 +114,8 @@ int WindowSession::State::ChooseMachine() {
 // After each tick of a recorded session: a game that made a local highscore
 // keeps its session's recording, and once the session is back on the main
 // menu a game of an online session is handed over (and kept) as its run.
-void WindowSession::State::TakeGameEnds(long tick, int32_t mode_before) {
-  const GameWatch::Seen seen = watch->After(*game, tick, mode_before, recorder->Text());
+void WindowSession::State::TakeGameEnds(long tick) {
+  const GameWatch::Seen seen = watch->After(*game, tick, recorder->Text());
   if (seen.local_highscore || seen.run) KeepRecording(options, plan);
   if (!seen.not_sent.empty())
     std::fprintf(stderr, "zandrok: not sent to the world table: %s\n", seen.not_sent.c_str());
@@ -179,7 +179,6 @@ bool WindowSession::State::RunTick() {
   if (pace) pace->Tick(MonotonicNs(), tick);
   if (player) player->Before(tick, g, scripted->held);
   if (recorder) recorder->BeginTick(tick);
-  const int32_t mode_before = g.GameMode;
   std::string error;
   const TickResult r = DXTimer1Timer(g, &error);
   if (scripted) scripted->clock.Advance();
@@ -187,7 +186,7 @@ bool WindowSession::State::RunTick() {
   // The start-up tick has read the table the session starts with.
   if (recorder && tick == kStartupTick)
     recorder->StartingTable(g.HighscoreScores, g.HighscoreNames);
-  if (watch) TakeGameEnds(tick, mode_before);
+  if (watch) TakeGameEnds(tick);
   if (r == TickResult::Failed) {
     std::fprintf(stderr, "zandrok: %s\n", error.c_str());
     exit_code = 1;
