@@ -55,6 +55,7 @@ struct WindowSession::State {
   std::unique_ptr<ScriptedMachine> scripted;
   std::optional<ScriptPlayer> player;
   std::optional<long> end_tick;
+  std::optional<Script> replay;    // what a replay plays, read before the window opens
   RecordingPlan plan;              // where the recording goes, the seed it plays
   std::optional<GameWatch> watch;  // a recorded session's games, to keep and send
 
@@ -82,12 +83,8 @@ struct WindowSession::State {
 int WindowSession::State::ChooseMachine() {
   Game& g = *game;
   std::string error;
-  if (!options.replay_path.empty()) {
-    Script script;
-    if (!ReadReplay(options, script, error)) {
-      std::fprintf(stderr, "zandrok: %s\n", error.c_str());
-      return 2;
-    }
+  if (replay) {
+    Script& script = *replay;
     scripted = std::make_unique<ScriptedMachine>(*sdl, script.time.value_or(0.5));
     g.rng.Seed(script.seed.value_or(1));
     UseScriptTable(script, g);
@@ -219,6 +216,14 @@ WindowSession::~WindowSession() = default;
 int WindowSession::Open() {
   State& s = *s_;
   const SessionOptions& o = s.options;
+  if (!o.replay_path.empty()) {
+    // A replay that cannot be read (or fetched) ends here, before any window.
+    std::string why;
+    if (!ReadReplay(o, s.replay.emplace(), why)) {
+      std::fprintf(stderr, "zandrok: %s\n", why.c_str());
+      return 2;
+    }
+  }
   if (!o.pace_log_path.empty()) s.pace.emplace(o.started_ns);
   s.all_sheets = !o.sheets_follow;
   if (o.decoded_sheets) {
