@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Every window session keeps its recording in the player's runs/, written as
+# it goes, and with sending off nothing else of the player's folder changes:
+# real games in real windows under Xvfb, keys sent with xdotool.
+#  - a session's recording replays headless to its end;
+#  - a session killed mid-game leaves what it played so far;
+#  - the old unmarked recordings are pruned to the 20 newest at the start;
+#  - the other files of the player's folder are as the session before left them.
+set -euo pipefail
+game=$(realpath "${1:?usage: runs-window.sh path/to/zandrok}")
+if [ "${2:-}" != "--inside-x" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$game" --inside-x
+fi
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+export SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/home"
+files="$work/home/zandrok"
+runs="$files/runs"
+fail() {
+  echo "runs-window: $*"
+  for log in *.log; do echo "--- $log"; cat "$log"; done
+  ls -la "$files" "$runs" 2>/dev/null || true
+  exit 1
+}
+
+# The game's window, shown and with the keyboard focus (it ticks only then).
+focus_window() {
+  local pid=$1 win=""
+  for _ in $(seq 1 600); do  # up to 60 s on a loaded machine
+    kill -0 "$pid" 2>/dev/null || return 1
+    win=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Zandrok$' 2>/dev/null |
+      head -n1 || true)
+    if [ -n "$win" ]; then
+      xdotool windowfocus "$win" 2>/dev/null || true
+      [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$win" ] && return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+key() { xdotool key --delay 80 "$@"; sleep 0.3; }
+stop() { kill -TERM "$1"; wait "$1" || fail "a game did not end cleanly"; }
+# Everything of the player's folder but runs/, with its contents.
+others() { (cd "$files" && find . -path ./runs -prune -o -type f -print0 | sort -z | xargs -0 -r sha256sum); }
+
+# ---- A first session makes the player's files ------------------------------------
+"$game" --windowed >first.log 2>&1 &
+pid=$!
+focus_window "$pid" || fail "the first session shows no window"
+sleep 1
+stop "$pid"
+others >before.txt
+[ "$(ls "$runs" | grep -c '^[0-9_-]*\.txt$')" -eq 1 ] || fail "the first session left no recording"
+
+# 25 older recordings, none kept: the next session prunes them to the 20 newest.
+for i in $(seq 10 34); do : >"$runs/2020-01-01_00-00-$i.txt"; done
+
+# ---- A session with a game begun and left, sending off ---------------------------
+"$game" --windowed >second.log 2>&1 &
+pid=$!
+focus_window "$pid" || fail "the second session shows no window"
+sleep 1
+key Return      # the menu's first line: a new game
+sleep 2
+key Escape      # left, back to the menu
+sleep 1
+stop "$pid"
+others >after.txt
+diff before.txt after.txt >/dev/null || fail "the session changed the player's files: $(diff before.txt after.txt)"
+old=$(ls "$runs" | grep -c '^2020-' || true)
+[ "$old" -eq 18 ] || fail "$old of 25 old recordings are left, not the 18 beside the two new ones"
+[ ! -e "$runs/2020-01-01_00-00-10.txt" ] || fail "the oldest recording was not pruned"
+newest=$(ls "$runs" | grep -v '^2020-' | grep '\.txt$' | sort | tail -n1)
+rec="$runs/$newest"
+grep -q '^rules 1$' "$rec" || fail "the recording names no rules: $(head -5 "$rec")"
+grep -q ' down ENTER$' "$rec" || fail "the recording holds no Enter: $(cat "$rec")"
+end=$(sed -n 's/^\([0-9]*\) end$/\1/p' "$rec")
+[ -n "$end" ] || fail "the recording has no end: $(tail -3 "$rec")"
+"$game" --headless --script "$rec" --ticks "$end" --dump replayed.json >replay.log 2>&1 ||
+  fail "the recording does not replay"
+
+# ---- A session killed mid-game keeps what it played --------------------------------
+"$game" --windowed >killed.log 2>&1 &
+pid=$!
+focus_window "$pid" || fail "the third session shows no window"
+sleep 1
+key Return
+sleep 1
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null || true
+killed=$(ls "$runs" | grep -v '^2020-' | grep '\.txt$' | sort | tail -n1)
+[ "$killed" != "$newest" ] || fail "the killed session made no recording"
+grep -q ' down ENTER$' "$runs/$killed" || fail "the killed session's recording lost its keys: $(cat "$runs/$killed")"
+grep -q ' end$' "$runs/$killed" && fail "a killed session cannot have written its end"
+echo "runs-window: ok (recorded, replayed, pruned to the newest, kept when killed, no other file changed)"
