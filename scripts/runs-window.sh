@@ -7,6 +7,7 @@
 #  - the old unmarked recordings are pruned to the 20 newest at the start;
 #  - the other files of the player's folder are as the session before left them.
 set -euo pipefail
+here=$(dirname "$(realpath "$0")")
 game=$(realpath "${1:?usage: runs-window.sh path/to/zandrok}")
 if [ "${2:-}" != "--inside-x" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$game" --inside-x
@@ -25,21 +26,8 @@ fail() {
   exit 1
 }
 
-# The game's window, shown and with the keyboard focus (it ticks only then).
-focus_window() {
-  local pid=$1 win=""
-  for _ in $(seq 1 600); do  # up to 60 s on a loaded machine
-    kill -0 "$pid" 2>/dev/null || return 1
-    win=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Zandrok$' 2>/dev/null |
-      head -n1 || true)
-    if [ -n "$win" ]; then
-      xdotool windowfocus "$win" 2>/dev/null || true
-      [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$win" ] && return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source=window-focus.sh
+source "$here/window-focus.sh"
 key() { xdotool key --delay 80 "$@"; sleep 0.3; }
 stop() { kill -TERM "$1"; wait "$1" || fail "a game did not end cleanly"; }
 # Everything of the player's folder but runs/, with its contents.

@@ -19,9 +19,11 @@ struct BrokenAssumption {};
 #define NDEBUG
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <sstream>
 #include <vector>
 
@@ -193,17 +195,32 @@ bool ReadKeyList(const toml::node& value, std::vector<int32_t>& codes, std::stri
   return true;
 }
 
+// The table `name` of the file, or null: when there is none, and when it is
+// no table (then named in the problems, with the form it must have).
+const toml::table* SubTable(const toml::table& t, const char* name, const char* form, Problems& p) {
+  const toml::node* n = t.get(name);
+  if (!n) return nullptr;
+  const toml::table* table = n->as_table();
+  if (!table) p.Add(std::string("'") + name + "' must be a table " + form);
+  return table;
+}
+
+// Names the entries of `table` (the file's [within]) that are none of `known`.
+void NameUnknownEntries(const toml::table& table, const std::string& within,
+                        std::initializer_list<std::string_view> known, Problems& p) {
+  for (const auto& [key, value] : table) {
+    const std::string_view k = key.str();
+    if (std::find(known.begin(), known.end(), k) == known.end())
+      p.AddUnknownKey(within + "." + std::string(k));
+  }
+}
+
 // The [keys] table: each of the game's keys as a list of keyboard keys by
 // SDL's names. A missing entry keeps the default; a wrong one and a key
 // given to two actions get the default for what is wrong.
 void ReadKeyTable(const toml::table& t, KeyBindings& keys, Problems& p) {
-  const toml::node* n = t.get("keys");
-  if (!n) return;
-  const toml::table* table = n->as_table();
-  if (!table) {
-    p.Add("'keys' must be a table ([keys]) of key lists");
-    return;
-  }
+  const toml::table* table = SubTable(t, "keys", "([keys]) of key lists", p);
+  if (!table) return;
   for (const auto& [name, value] : *table) {
     int action = -1;
     for (int a = 0; a < kKeyActionCount; ++a)
@@ -225,34 +242,20 @@ void ReadKeyTable(const toml::table& t, KeyBindings& keys, Problems& p) {
 // The [touch] table: the web page's touch controls. A wrong entry gets its
 // default; an unknown one is named.
 void ReadTouchTable(const toml::table& t, TouchSettings& touch, Problems& p) {
-  const toml::node* n = t.get("touch");
-  if (!n) return;
-  const toml::table* table = n->as_table();
-  if (!table) {
-    p.Add("'touch' must be a table ([touch])");
-    return;
-  }
+  const toml::table* table = SubTable(t, "touch", "([touch])", p);
+  if (!table) return;
   ReadInt(*table, "size", kMinTouchSize, kMaxTouchSize, touch.size, p, "touch.");
   ReadInt(*table, "opacity", kMinTouchOpacity, kMaxTouchOpacity, touch.opacity, p, "touch.");
   ReadBool(*table, "left_handed", touch.left_handed, p, "touch.");
   ReadBool(*table, "vibration", touch.vibration, p, "touch.");
-  for (const auto& [key, value] : *table) {
-    const std::string_view k = key.str();
-    if (k != "size" && k != "opacity" && k != "left_handed" && k != "vibration")
-      p.AddUnknownKey("touch." + std::string(k));
-  }
+  NameUnknownEntries(*table, "touch", {"size", "opacity", "left_handed", "vibration"}, p);
 }
 
 // The [online] table: sending games to a scores server. A wrong entry gets
 // its default (for send: off); an unknown one is named.
 void ReadOnlineTable(const toml::table& t, OnlineSettings& online, Problems& p) {
-  const toml::node* n = t.get("online");
-  if (!n) return;
-  const toml::table* table = n->as_table();
-  if (!table) {
-    p.Add("'online' must be a table ([online])");
-    return;
-  }
+  const toml::table* table = SubTable(t, "online", "([online])", p);
+  if (!table) return;
   if (const toml::node* v = table->get("server")) {
     const auto url = v->value_exact<std::string>();
     if (url && (url->empty() || UsableServerAddress(*url)))
@@ -268,10 +271,7 @@ void ReadOnlineTable(const toml::table& t, OnlineSettings& online, Problems& p) 
       p.Add("'online.name' must be up to 10 of A-Z, space, - and _");
   }
   ReadBool(*table, "send", online.send, p, "online.");
-  for (const auto& [key, value] : *table) {
-    const std::string_view k = key.str();
-    if (k != "server" && k != "name" && k != "send") p.AddUnknownKey("online." + std::string(k));
-  }
+  NameUnknownEntries(*table, "online", {"server", "name", "send"}, p);
 }
 
 }  // namespace
