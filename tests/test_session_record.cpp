@@ -50,7 +50,7 @@ TEST(SessionRecord, TheSeedIsTheServersOnlyWhileSending) {
   }
 }
 
-// --record names the one file; without a player's folder nothing is recorded.
+// --record names the one file, and no runs/ is made.
 TEST(SessionRecord, RecordGoesInsteadOfRuns) {
   const fs::path dir = TempDir("session-record-file");
   SessionOptions o;
@@ -60,8 +60,16 @@ TEST(SessionRecord, RecordGoesInsteadOfRuns) {
   EXPECT_EQ(given.path, o.record_path);
   EXPECT_FALSE(given.in_runs);
   EXPECT_FALSE(fs::exists(dir / "runs"));
+  // Without a player's folder nothing is recorded, so no server seed is spent.
   SessionOptions nowhere;
-  EXPECT_EQ(PlanRecording(nowhere, 1).path, "");
+  nowhere.online.send = true;
+  nowhere.online.take_seed = []() -> std::optional<SessionSeed> {
+    ADD_FAILURE() << "a seed was taken for a session that cannot send";
+    return std::nullopt;
+  };
+  const RecordingPlan none = PlanRecording(nowhere, 1);
+  EXPECT_EQ(none.path, "");
+  EXPECT_EQ(none.seed, 1u);
 }
 
 TEST(SessionRecord, AReplayIsReadFromAFileOrFetchedFromAnAddress) {

@@ -13,27 +13,25 @@
 RecordingPlan PlanRecording(const SessionOptions& o, uint64_t clock_seed) {
   RecordingPlan plan;
   plan.seed = clock_seed;
-  if (o.online.send && o.online.take_seed) {
-    // A token that could break the recording's lines is not taken; the
-    // session then plays its own seed, and its games go out unbound.
-    if (const auto kept = o.online.take_seed(); kept && UsableToken(kept->token)) {
-      plan.seed = kept->seed;
-      plan.token = kept->token;
-    }
-  }
   if (!o.record_path.empty()) {
     plan.path = o.record_path;
-    return plan;
+  } else if (!o.runs_dir.empty()) {
+    std::string error;
+    plan.path = CreateRunFile(o.runs_dir, LocalCalendarTime(std::time(nullptr)), error);
+    if (plan.path.empty())
+      std::fprintf(stderr, "zandrok: %s; this session is not recorded\n", error.c_str());
+    plan.in_runs = !plan.path.empty();
+    if (plan.in_runs) PruneRuns(o.runs_dir);
   }
-  if (o.runs_dir.empty()) return plan;
-  std::string error;
-  plan.path = CreateRunFile(o.runs_dir, LocalCalendarTime(std::time(nullptr)), error);
-  if (plan.path.empty()) {
-    std::fprintf(stderr, "zandrok: %s; this session is not recorded\n", error.c_str());
-    return plan;
+  // A server's seed is only worth taking for a session whose games can be
+  // sent, which needs their recording. A token that could break the
+  // recording's lines is not used; the session then plays its own seed, and
+  // its games go out unbound.
+  if (plan.path.empty() || !o.online.send || !o.online.take_seed) return plan;
+  if (const auto kept = o.online.take_seed(); kept && UsableToken(kept->token)) {
+    plan.seed = kept->seed;
+    plan.token = kept->token;
   }
-  plan.in_runs = true;
-  PruneRuns(o.runs_dir);
   return plan;
 }
 
