@@ -5,7 +5,8 @@
 #  - a session's recording replays headless to its end;
 #  - a session killed mid-game leaves what it played so far;
 #  - the old unmarked recordings are pruned to the 20 newest at the start;
-#  - the other files of the player's folder are as the session before left them.
+#  - the other files of the player's folder are as the session before left them;
+#  - a session whose game made a highscore is kept, and replays to the same table.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 game=$(realpath "${1:?usage: runs-window.sh path/to/zandrok}")
@@ -82,4 +83,34 @@ killed=$(ls "$runs" | grep -v '^2020-' | grep '\.txt$' | sort | tail -n1)
 [ "$killed" != "$newest" ] || fail "the killed session made no recording"
 grep -q ' down ENTER$' "$runs/$killed" || fail "the killed session's recording lost its keys: $(cat "$runs/$killed")"
 grep -q ' end$' "$runs/$killed" && fail "a killed session cannot have written its end"
-echo "runs-window: ok (recorded, replayed, pruned to the newest, kept when killed, no other file changed)"
+
+# ---- A game that makes a highscore marks its session kept ---------------------------
+# Fire turning on the spot, C for the prompts (and the name's letters) and
+# now and then Enter (which confirms the name), until the last ship is lost
+# and the name is saved: about 30 s, at most 2 minutes.
+"$game" --windowed --dump best.json >best.log 2>&1 &
+pid=$!
+focus_window "$pid" || fail "the fourth session shows no window"
+sleep 1
+key Return
+xdotool keydown x Left
+for i in $(seq 1 300); do
+  [ -s "$files/groar.dat" ] && break
+  xdotool key c
+  [ $((i % 10)) -eq 0 ] && xdotool key Return
+  sleep 0.4
+done
+xdotool keyup x Left
+sleep 1
+stop "$pid"
+best=$(ls "$runs" | grep -v '^2020-' | grep '\.txt$' | sort | tail -n1)
+grep -qx "$best" "$runs/kept.list" || fail "the session with a highscore is not kept: $(cat "$runs/kept.list" 2>/dev/null)"
+[ "$(jq -r '.HighscoreScores[0]' best.json)" -gt 0 ] || fail "the game made no highscore: $(jq -c .HighscoreScores best.json)"
+end=$(sed -n 's/^\([0-9]*\) end$/\1/p' "$runs/$best")
+"$game" --headless --script "$runs/$best" --ticks "$end" --dump best-replayed.json >best-replay.log 2>&1 ||
+  fail "the kept recording does not replay"
+for v in .HighscoreNames .HighscoreScores .GameMode; do
+  [ "$(jq -c "$v" best.json)" = "$(jq -c "$v" best-replayed.json)" ] ||
+    fail "the kept recording replays to another $v: $(jq -c "$v" best.json) / $(jq -c "$v" best-replayed.json)"
+done
+echo "runs-window: ok (recorded, replayed, pruned to the newest, kept when killed or with a highscore, no other file changed)"
