@@ -77,20 +77,10 @@ std::string CreateRunFile(const std::string& dir, const std::tm& local, std::str
   const std::string base = RunBaseName(local);
   for (int n = 1; n <= kMaxSameSecond; ++n) {
     const std::string path = JoinPath(dir, base + (n == 1 ? "" : "-" + std::to_string(n)) + ".txt");
-    // "x": created here or not at all, so two games started in the same
-    // second never share a file.
-    if (std::FILE* f = OpenFile(path, "wx")) {
-      std::fclose(f);
-      return path;
-    }
-    // A C library without "x" refuses the mode itself: the name is free.
-    if (!fs::exists(PathFromUtf8(path), ec)) {
-      if (std::FILE* f = OpenFile(path, "w")) {
-        std::fclose(f);
-        return path;
-      }
-      break;
-    }
+    // Created here or not at all, so two games started in the same second
+    // never share a file.
+    if (CreateNewFile(path)) return path;
+    if (!fs::exists(PathFromUtf8(path), ec)) break;
   }
   error = "cannot make a recording in " + dir;
   return {};
