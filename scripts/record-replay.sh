@@ -7,6 +7,7 @@
 # tick. The session ends right after characters were typed, so that some of
 # them may arrive for a tick that never runs (the replay applies those too).
 set -euo pipefail
+here=$(dirname "$(realpath "$0")")
 game=${1:?usage: record-replay.sh path/to/zandrok}
 if [ "${2:-}" != "--inside-x" ]; then
   # -noreset: the X server stays as it is between the games. By default it
@@ -38,22 +39,8 @@ fail() {
   exit 1
 }
 
-# The game's own window, shown and with the keyboard focus (the game ticks only
-# while it has the focus, a replay too). Fails when the game has ended.
-focus_window() {
-  local pid=$1 win=""
-  for _ in $(seq 1 600); do  # up to 60 s on a loaded machine
-    kill -0 "$pid" 2>/dev/null || return 1
-    win=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Zandrok$' 2>/dev/null |
-      head -n1 || true)
-    if [ -n "$win" ]; then
-      xdotool windowfocus "$win" 2>/dev/null || true
-      [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$win" ] && return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source=window-focus.sh
+source "$here/window-focus.sh"
 
 key() { xdotool key --delay 80 "$@"; sleep 0.3; }
 

@@ -57,6 +57,18 @@ TEST(Options, WindowOptionsStayUnsetUnlessGiven) {
   EXPECT_EQ(given.settings.language, Language::English);
 }
 
+TEST(Options, ScoresServerTurnsSendingOnAndOff) {
+  Options on, off, none;
+  ASSERT_FALSE(Parse({"--scores-server", "https://scores.example.org:8443/"}, on));
+  EXPECT_EQ(on.settings.online_server, "https://scores.example.org:8443/");
+  EXPECT_EQ(on.settings.online_send, true);
+  ASSERT_FALSE(Parse({"--no-scores-server"}, off));
+  EXPECT_FALSE(off.settings.online_server);
+  EXPECT_EQ(off.settings.online_send, false);
+  ASSERT_FALSE(Parse({}, none));
+  EXPECT_FALSE(none.settings.online_server || none.settings.online_send);
+}
+
 TEST(Options, EveryLanguageOfTheCataloguesIsTaken) {
   for (int i = 0; i < kLanguageCount; ++i) {
     Options o;
@@ -98,6 +110,9 @@ TEST(Options, ContradictionsAreUsageErrors) {
       {"--headless", "--ticks", "5", "--shot", "x:a.png"},
       {"--scale", "9"},
       {"--language", "xx"},
+      {"--scores-server", "ftp://scores.example.org"},
+      {"--scores-server", "scores.example.org"},
+      {"--scores-server", "http://a", "--no-scores-server"},
   };
   for (const auto& args : cases) {
     Options o;

@@ -37,6 +37,57 @@ TEST(HighscoreList, ShowsTheFivePlaces) {
   EXPECT_EQ(t.g.GameMode, kModeMainMenu);
 }
 
+// The world table's line beneath the list: only while sending is on and a
+// sent game was judged; a reason longer than the line's room is cut.
+TEST(HighscoreList, TheWorldTablesLineBeneathIt) {
+  const std::string reason =
+      "the game ended at tick 5400 but at tick 6000 the session is on the statistics screen";
+  struct Case {
+    const char* what;
+    WorldResult world;
+    Language language;
+    std::string line;  // empty: none shown
+  };
+  using S = WorldResult::Status;
+  const Case cases[] = {
+      {"offline", {false, S::Ranked, 12, 3456, ""}, Language::German, ""},
+      {"online, nothing judged yet", {true, S::None, 0, 0, ""}, Language::German, ""},
+      {"ranked",
+       {true, S::Ranked, 12, 3456, ""},
+       Language::German,
+       "Weltrangliste: Platz 12 von 3456"},
+      {"ranked, English",
+       {true, S::Ranked, 12, 3456, ""},
+       Language::English,
+       "World table: rank 12 of 3456"},
+      {"rejected",
+       {true, S::Rejected, 0, 0, "played by rules 2"},
+       Language::English,
+       "World table: not accepted - played by rules 2"},
+      {"rejected at length",
+       {true, S::Rejected, 0, 0, reason},
+       Language::German,
+       "Weltrangliste: nicht gewertet - the game ended at ..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Table t;
+    t.g.TextLanguage = c.language;
+    t.g.World = c.world;
+    ShowHighscores(t.g);
+    t.Tick();
+    const TextRecord* shown = nullptr;
+    for (const TextRecord& r : t.g.TextLog)
+      if (r.y == 480) shown = &r;
+    if (c.line.empty()) {
+      EXPECT_EQ(shown, nullptr) << shown->text;
+      continue;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(HasTextAt(t.g, c.line, 400, 480, kAlignCentre, 2)) << shown->text;
+  }
+}
+
 TEST(HighscoreEntry, InsertsTheScoreBelowAnyEqualOne) {
   struct Case {
     int score;

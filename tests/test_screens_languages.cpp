@@ -200,6 +200,22 @@ const std::vector<Scene>& Scenes() {
          FullTable(t.g);
          ShowHighscores(t.g);
        }},
+      // The world table's line beneath the list, with the largest numbers
+      // and a reason longer than its room.
+      {"highscores-world-rank",
+       [](TestGame& t) {
+         FullTable(t.g);
+         t.g.World = {true, WorldResult::Status::Ranked, 1234567, 9999999, ""};
+         ShowHighscores(t.g);
+       }},
+      {"highscores-world-rejected",
+       [](TestGame& t) {
+         FullTable(t.g);
+         t.g.World = {true, WorldResult::Status::Rejected, 0, 0,
+                      "the game ended at tick 5400 but at tick 6000 the session is on the "
+                      "statistics screen of level 3 (score 1,200)"};
+         ShowHighscores(t.g);
+       }},
       {"highscore-entry",
        [](TestGame& t) {
          FullTable(t.g);
@@ -321,13 +337,18 @@ Picture Show(const Scene& scene, Language language) {
 }
 
 // Whether a text of the table shows in a queued text; a value slot "{}"
-// stands for any value.
+// stands for any value (the parts between the slots stand in it in order).
 bool Shows(const std::string& shown, std::string_view text) {
-  const size_t slot = text.find("{}");
-  if (slot == std::string_view::npos) return shown.find(text) != std::string::npos;
-  const size_t before = shown.find(text.substr(0, slot));
-  return before != std::string::npos &&
-         shown.find(text.substr(slot + 2), before + slot) != std::string::npos;
+  size_t at = 0;
+  for (size_t from = 0;;) {
+    const size_t slot = text.find("{}", from);
+    const std::string_view part = text.substr(from, slot - from);
+    const size_t found = shown.find(part, at);
+    if (found == std::string::npos) return false;
+    at = found + part.size();
+    if (slot == std::string_view::npos) return true;
+    from = slot + 2;
+  }
 }
 
 std::string Character(uint8_t c) {

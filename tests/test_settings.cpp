@@ -22,8 +22,9 @@ std::string ReadText(const fs::path& p) {
 
 // A game that set every setting itself (a whole Settings but its keys).
 SettingsChange Everything(const Settings& s) {
-  return {s.fullscreen,   s.scale,        s.integer_scale, s.vsync, s.renderer,
-          s.music_volume, s.sound_volume, s.language,      s.touch};
+  return {s.fullscreen, s.scale,         s.integer_scale, s.vsync,
+          s.renderer,   s.music_volume,  s.sound_volume,  s.language,
+          s.touch,      s.online.server, s.online.send};
 }
 
 TEST(Settings, WrittenFileReadsBackTheSame) {
@@ -45,12 +46,18 @@ TEST(Settings, WrittenFileReadsBackTheSame) {
   s.sound_volume = 55;
   s.language = Language::English;
   s.touch = {140, 35, true, false};
+  s.online.server = "https://scores.example.org/";
+  s.online.send = true;
   std::string error;
   ASSERT_TRUE(SaveSettingsChange(path, Everything(s), error)) << error;
   EXPECT_EQ(ReadSettingsFile(path, &missing, problems), s);
   EXPECT_FALSE(missing);
   EXPECT_EQ(problems, "");
   EXPECT_EQ(TemporariesIn(dir), std::vector<std::string>{});
+  // The [online] name is the player's to write; the file keeps it as written.
+  s.online.name = "Ace_x";
+  EXPECT_EQ(ParseSettings(FormatSettings(s), problems), s);
+  EXPECT_EQ(problems, "");
 }
 
 // A file that names no language leaves the choice to the system's language,
@@ -95,6 +102,12 @@ TEST(Settings, DamagedFilesGiveDefaultsForWhatIsWrong) {
   dim_touch.touch.vibration = false;
   Settings no_vibration;
   no_vibration.touch.vibration = false;
+  Settings sending;
+  sending.online = {"http://127.0.0.1:8080", "ACE", true};
+  Settings named_off_server = sending;
+  named_off_server.online.server = "";
+  Settings unnamed_sending = sending;
+  unnamed_sending.online.name = "";
   const std::string long_key = "fullscreen = false\n" + std::string(300, 'k') + " = 1\n";
   const Case cases[] = {
       {"empty", "", Settings{}, ""},
@@ -149,6 +162,23 @@ TEST(Settings, DamagedFilesGiveDefaultsForWhatIsWrong) {
       {"unknown touch entry", "[touch]\nopacity = 20\nvibration = false\nshape = 1\n", dim_touch,
        "unknown key 'touch.shape'"},
       {"touch not a table", "touch = 3\nfullscreen = false\n", windowed, "'touch' must be a table"},
+      // Sending stays off unless the file says so in a form it takes.
+      {"online table",
+       "[online]\nserver = \"http://127.0.0.1:8080\"\nname = \"ACE\"\nsend = true\n", sending, ""},
+      {"online server not http", "[online]\nserver = \"ftp://x\"\nname = \"ACE\"\nsend = true\n",
+       named_off_server, "'online.server' must be an http:// or https:// address"},
+      {"online server with a space",
+       "[online]\nserver = \"http://a b\"\nname = \"ACE\"\nsend = true\n", named_off_server,
+       "'online.server'"},
+      {"online name too long",
+       "[online]\nserver = \"http://127.0.0.1:8080\"\nname = \"ABCDEFGHIJK\"\nsend = true\n",
+       unnamed_sending, "'online.name' must be up to 10 of A-Z"},
+      {"online send not a flag", "[online]\nsend = \"yes\"\n", Settings{},
+       "'online.send' must be true or false"},
+      {"unknown online entry", "[online]\ntoken = \"x\"\n", Settings{},
+       "unknown key 'online.token'"},
+      {"online not a table", "online = true\nfullscreen = false\n", windowed,
+       "'online' must be a table"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -402,6 +432,31 @@ TEST(SettingsSaved, IntoTheFileAsItIsThen) {
   const std::string text = ReadText(path);
   EXPECT_EQ(text.find("my own note"), std::string::npos);
   EXPECT_NE(text.find("comments of your own are not"), std::string::npos) << text;
+}
+
+// --scores-server turns sending on with its server and --no-scores-server
+// turns it off; each is saved into the file as it is then, the server and
+// the player's name kept.
+TEST(SettingsSaved, SendingIsTurnedOnAndOffAndRemembered) {
+  const auto dir = TempDir("settings-online");
+  const std::string path = (dir / "settings.toml").string();
+  WriteText(path, "music_volume = 40\n[online]\nname = \"ACE\"\n");
+  SettingsChange on;
+  on.online_server = "https://scores.example.org";
+  on.online_send = true;
+  SettingsChange off;
+  off.online_send = false;
+  std::string error, problems;
+  ASSERT_TRUE(SaveSettingsChange(path, on, error)) << error;
+  Settings now = ReadSettingsFile(path, nullptr, problems);
+  EXPECT_EQ(problems, "");
+  EXPECT_EQ(now.online, (OnlineSettings{"https://scores.example.org", "ACE", true}));
+  EXPECT_TRUE(now.online.Sending());
+  EXPECT_EQ(now.music_volume, 40);
+  ASSERT_TRUE(SaveSettingsChange(path, off, error)) << error;
+  now = ReadSettingsFile(path, nullptr, problems);
+  EXPECT_EQ(now.online, (OnlineSettings{"https://scores.example.org", "ACE", false}));
+  EXPECT_FALSE(now.online.Sending());
 }
 
 #ifndef _WIN32

@@ -39,7 +39,8 @@ constexpr const char* kFilesHelp =
     "Data: --data DIR, else grafik/ and musik/ in the working directory, else data/ beside "
     "the program, else the installed share/zandrok/data or share/games/zandrok, else data/ "
     "in the working directory.\n"
-    "Player's files (highscores groar.dat, settings.toml, F12 screenshots) live in the "
+    "Player's files (highscores groar.dat, settings.toml, F12 screenshots, every session's "
+    "recording in runs/) live in the "
     "player's own folder: $XDG_DATA_HOME/zandrok/ (~/.local/share/zandrok/) on Linux, "
     "%APPDATA%\\zandrok\\ on Windows. A groar.dat in the working directory is used instead "
     "where one exists; --highscores FILE names another file.";
@@ -69,13 +70,16 @@ struct Raw {
   bool headless = false, windowed = false, fullscreen = false, integer_scale = false, vsync = false;
   long ticks = -1, seed = -1;
   int scale = 1, music_volume = 100, sound_volume = 100;
-  std::string time_text, renderer, language;
+  std::string time_text, renderer, language, scores_server;
+  bool no_scores_server = false;
   std::vector<std::string> shots;
 };
 
 // The combinations that make no sense, in the words the player reads.
 std::optional<std::string> Conflict(const Raw& raw, const Options& o) {
   if (raw.windowed && raw.fullscreen) return "--windowed and --fullscreen exclude each other";
+  if (!raw.scores_server.empty() && raw.no_scores_server)
+    return "--scores-server and --no-scores-server exclude each other";
   if (o.mode == RunMode::Window) {
     if (raw.ticks >= 0 || !o.script_path.empty() || !raw.shots.empty() || o.warp || raw.seed >= 0 ||
         !raw.time_text.empty() || o.draw_every_tick)
@@ -127,10 +131,18 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& o) {
   app.add_option("--system-languages", o.system_languages,
                  "the system's preferred languages, most preferred first (fr-FR,en), instead of "
                  "asking the system (the web page passes the browser's)");
+  app.add_option("--scores-server", raw.scores_server,
+                 "send each finished game to the world table of this scores server, an http:// "
+                 "or https:// address (saved; nothing is sent until it is given)");
+  app.add_flag("--no-scores-server", raw.no_scores_server,
+               "send no more games to a scores server (saved)");
   app.add_option("--data", o.data_dir, "folder holding grafik/ and musik/");
   app.add_option("--highscores", o.highscores, "the highscore file to read and write");
-  app.add_option("--record", o.record_path, "write every input of this session to a script");
-  app.add_option("--replay", o.replay_path, "play a recorded session in a window");
+  app.add_option("--record", o.record_path,
+                 "write this session's recording to FILE (instead of the player's runs/)");
+  app.add_option("--replay", o.replay_path,
+                 "play a recorded session in a window: a file, or an http:// or https:// "
+                 "address of one (a scores server's run)");
   app.add_option("--timedemo", o.timedemo_path, "replay a recording headless as fast as possible");
   app.add_option("--pace-log", o.pace_log_path,
                  "write the time of every tick and presented frame to FILE at the end");
@@ -178,6 +190,14 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& o) {
     ParseLanguageCode(raw.language, choice);
     o.settings.language = choice;
   }
+  if (!raw.scores_server.empty()) {
+    if (!UsableServerAddress(raw.scores_server))
+      return Usage("--scores-server needs an http:// or https:// address, got '" +
+                   raw.scores_server + "'");
+    o.settings.online_server = raw.scores_server;
+    o.settings.online_send = true;
+  }
+  if (raw.no_scores_server) o.settings.online_send = false;
   if (raw.ticks >= 0) o.ticks = raw.ticks;
   if (raw.seed >= 0) o.seed = static_cast<uint64_t>(raw.seed);
   if (!raw.time_text.empty()) {

@@ -70,6 +70,12 @@ SessionOptions WindowSessionOptions(const Options& o, uint64_t started_ns) {
       session.highscore_file = session.scratch_table->path();
     }
   }
+  if (o.replay_path.empty()) {
+    // Every session is recorded in runs/, and sent while sending is on.
+    session.runs_dir = files.runs;
+    session.online.send = session.settings.online.Sending();
+    session.online.name = session.settings.online.name;
+  }
   session.screenshot_dir = files.screenshots;
   session.data_dir = FindDataDir(o.data_dir);
   session.record_path = o.record_path;

@@ -113,6 +113,17 @@ struct GameEnd {
   bool name_entry = false;  // the game goes on to the highscore name entry
 };
 
+// The world table's judgement of this player's latest sent game, shown
+// beneath the highscore list while sending is on. The driver sets it from
+// what the sender last heard; the game itself never reads it.
+struct WorldResult {
+  bool online = false;  // sending is on: the line is shown once a game was judged
+  enum class Status { None, Ranked, Rejected } status = Status::None;
+  int64_t rank = 0, of = 0;  // Ranked: the place and the size of the table
+  std::string reason;        // Rejected: the server's one line (English)
+  bool operator==(const WorldResult&) const = default;
+};
+
 struct GlyphEntry {
   int32_t glyph = -1;  // -1 empty, 0 no glyph for the character
   int32_t x = 0, y = 0;
@@ -235,6 +246,7 @@ struct Game {
   int32_t GameStartLevel = 1;  // the level the new game started at
   int32_t CheatUsed = kNoCheat;
   std::vector<GameEnd> GameEnds;  // ended games not yet taken by the driver
+  WorldResult World;              // the world table's answer, for the highscore list
 
   // ---- Statistics screen ----
   int32_t HitRatio = 0;

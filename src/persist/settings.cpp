@@ -1,36 +1,10 @@
 #include "persist/settings.h"
 
-// toml++ 3.3 states assumptions about the text that some damaged files break
-// (a table header without a key, a date with a 'T' but no time): a debug
-// build stops at the failed assertion, a clang-optimised one runs on into
-// undefined behaviour. Here every such assumption is checked in every build
-// and ends the reading like any other damage.
-namespace settings_reader {
-struct BrokenAssumption {};
-[[noreturn]] void Broken();
-}  // namespace settings_reader
-#ifdef NDEBUG
-#define SETTINGS_READER_NDEBUG
-#undef NDEBUG
-#endif
-#define TOML_ASSERT(expr) ((expr) ? static_cast<void>(0) : settings_reader::Broken())
-#include <toml++/toml.h>
-#ifdef SETTINGS_READER_NDEBUG
-#define NDEBUG
-#endif
-
 #include <array>
-#include <cstdint>
-#include <cstdio>
-#include <sstream>
 
-#include "core/cp1252.h"
 #include "persist/damaged_copy.h"
 #include "persist/merged_save.h"
-
-void settings_reader::Broken() {
-  throw BrokenAssumption{};
-}
+#include "persist/settings_parts.h"
 
 namespace {
 
@@ -44,15 +18,8 @@ constexpr std::array<RendererName, 3> kRendererNames = {{
     {RendererChoice::Accelerated, "accelerated"},
 }};
 
-constexpr size_t kMaxFileSize = 1 << 20;  // far more than any settings file a person writes
-constexpr size_t kMaxKeyShown = 40;
-constexpr int kMaxUnknownKeysNamed = 3;
+}  // namespace
 
-// Text from the file (a key, the parser's description of a fault) shown in
-// the one line: no control character of it may break or garble that line, and
-// a long key is cut.
-// "\"de\", \"en\" or \"fr\"": the codes the settings take, as the file and
-// its problems name them.
 std::string QuotedLanguageCodes() {
   std::string out;
   for (int i = 0; i < kLanguageCount; ++i)
@@ -63,235 +30,22 @@ std::string QuotedLanguageCodes() {
   return out;
 }
 
-std::string Printable(std::string_view text, size_t max = std::string_view::npos) {
-  std::string out;
-  for (char c : text.substr(0, max)) {
-    const auto b = static_cast<unsigned char>(c);
-    out += b < 0x20 || b == 0x7f ? '?' : c;
-  }
-  if (text.size() > max) out += "...";
-  return out;
-}
-
-// Collects what was wrong into one line.
-class Problems {
- public:
-  void Add(const std::string& what) { text_ += (text_.empty() ? "" : "; ") + what; }
-  void AddUnknownKey(std::string_view key) {
-    if (++unknown_ <= kMaxUnknownKeysNamed)
-      Add("unknown key '" + Printable(key, kMaxKeyShown) + "'");
-  }
-  std::string Line() const {
-    std::string line = text_;
-    if (unknown_ > kMaxUnknownKeysNamed)
-      line += "; " + std::to_string(unknown_ - kMaxUnknownKeysNamed) + " more unknown keys";
-    return line.empty() ? "" : line + " (defaults used there)";
-  }
-
- private:
-  std::string text_;
-  int unknown_ = 0;
-};
-
-// `within` names the table a key is read from ("touch."), for the message.
-void ReadBool(const toml::table& t, const char* key, bool& out, Problems& p,
-              const char* within = "") {
-  const toml::node* n = t.get(key);
-  if (!n) return;
-  if (auto v = n->value_exact<bool>())
-    out = *v;
-  else
-    p.Add(std::string("'") + within + key + "' must be true or false");
-}
-
-void ReadInt(const toml::table& t, const char* key, int low, int high, int& out, Problems& p,
-             const char* within = "") {
-  const toml::node* n = t.get(key);
-  if (!n) return;
-  auto v = n->value_exact<int64_t>();
-  if (v && *v >= low && *v <= high)
-    out = static_cast<int>(*v);
-  else
-    p.Add(std::string("'") + within + key + "' must be a whole number from " + std::to_string(low) +
-          " to " + std::to_string(high));
-}
-
-// toml++ 3.3 tells non-ASCII whitespace from other characters with a table
-// that has gaps: many letters (umlauts among them) met outside quotes, as in
-// `größe = 2`, run into undefined behaviour. So the parser only ever sees
-// ASCII: before parsing, every other character becomes its TOML escape
-// (\u00F6). In a quoted key or a "basic string" the parser turns that back
-// into the very character; outside quotes it is the error the letter was
-// there; in a comment it is nothing. Only a 'literal string' takes no
-// escapes: the key names read from the file undo them (UndoEscapes). A byte
-// order mark at the start stays, and bytes that are no UTF-8 stay for the
-// parser to refuse.
-std::string WithoutRiskyCharacters(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-    out += text.substr(0, 3);
-    i = 3;
-  }
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                          : lead >= 0xE0 && lead <= 0xEF ? 3
-                          : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                         : 1;
-    uint32_t code = length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-    bool whole = length > 1 && i + length <= text.size();
-    for (size_t k = 1; whole && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      whole = (next & 0xC0) == 0x80;
-      code = code << 6 | (next & 0x3F);
-    }
-    // Shortest form only, and no surrogate halves.
-    const uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (!whole || code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      out += text[i];
-      i += 1;
-      continue;
-    }
-    char escape[12];
-    std::snprintf(escape, sizeof escape, code <= 0xFFFF ? "\\u%04X" : "\\U%08X", code);
-    out += escape;
-    i += length;
-  }
-  return out;
-}
-
-// A key name read from a 'literal string' still holds the escapes made above.
-std::string UndoEscapes(const std::string& name) {
-  std::string out;
-  for (size_t i = 0; i < name.size();) {
-    const size_t digits = name.compare(i, 2, "\\u") == 0   ? 4
-                          : name.compare(i, 2, "\\U") == 0 ? 8
-                                                           : 0;
-    uint32_t code = 0;
-    bool hex = digits > 0 && i + 2 + digits <= name.size();
-    for (size_t k = 0; hex && k < digits; ++k) {
-      const char c = name[i + 2 + k];
-      const int value = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-      hex = value >= 0;
-      code = code << 4 | static_cast<uint32_t>(value);
-    }
-    if (!hex || code < 0x80 || code > 0x10FFFF) {
-      out += name[i++];
-      continue;
-    }
-    AppendUtf8(out, code);
-    i += 2 + digits;
-  }
-  return out;
-}
-
-constexpr std::array<const char*, 10> kKeys = {
-    "fullscreen",   "scale",        "integer_scale", "vsync", "renderer",
-    "music_volume", "sound_volume", "language",      "keys",  "touch"};
-
-// One action's list of keyboard keys; false and why when it cannot be used.
-bool ReadKeyList(const toml::node& value, std::vector<int32_t>& codes, std::string& why) {
-  const toml::array* list = value.as_array();
-  if (!list || list->empty()) {
-    why = "must be a list of one or more key names";
-    return false;
-  }
-  for (const toml::node& item : *list) {
-    const auto name = item.value_exact<std::string>();
-    int32_t code = 0;
-    if (!name) {
-      why = "must be a list of one or more key names";
-      return false;
-    }
-    if (!KeyFromName(*name, code) && !KeyFromName(UndoEscapes(*name), code)) {
-      why = "names '" + Printable(*name, kMaxKeyShown) + "', which is no key the game can use";
-      return false;
-    }
-    bool repeated = false;
-    for (int32_t known : codes) repeated = repeated || known == code;
-    if (!repeated) codes.push_back(code);
+bool UsableRunName(std::string_view name) {
+  if (name.size() > 10) return false;
+  for (char c : name) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!letter && c != ' ' && c != '-' && c != '_') return false;
   }
   return true;
 }
 
-// The [keys] table: each of the game's keys as a list of keyboard keys by
-// SDL's names. A missing entry keeps the default; a wrong one and a key
-// given to two actions get the default for what is wrong.
-void ReadKeyTable(const toml::table& t, KeyBindings& keys, Problems& p) {
-  const toml::node* n = t.get("keys");
-  if (!n) return;
-  const toml::table* table = n->as_table();
-  if (!table) {
-    p.Add("'keys' must be a table ([keys]) of key lists");
-    return;
-  }
-  for (const auto& [name, value] : *table) {
-    int action = -1;
-    for (int a = 0; a < kKeyActionCount; ++a)
-      if (name.str() == kKeyActions[a].name) action = a;
-    if (action < 0) {
-      p.Add("unknown key 'keys." + std::string(name.str()) + "'");
-      continue;
-    }
-    std::vector<int32_t> codes;
-    std::string why;
-    if (ReadKeyList(value, codes, why))
-      keys.keys[action] = codes;
-    else
-      p.Add("'keys." + std::string(name.str()) + "' " + why);
-  }
-  for (const std::string& clash : ResolveKeyConflicts(keys)) p.Add("keys: " + clash);
+bool UsableServerAddress(std::string_view url) {
+  if (url.size() > kMaxServerLength) return false;
+  if (url.substr(0, 7) != "http://" && url.substr(0, 8) != "https://") return false;
+  for (char c : url)
+    if (c < 0x21 || c > 0x7e) return false;
+  return true;
 }
-
-// The [touch] table: the web page's touch controls. A wrong entry gets its
-// default; an unknown one is named.
-void ReadTouchTable(const toml::table& t, TouchSettings& touch, Problems& p) {
-  const toml::node* n = t.get("touch");
-  if (!n) return;
-  const toml::table* table = n->as_table();
-  if (!table) {
-    p.Add("'touch' must be a table ([touch])");
-    return;
-  }
-  ReadInt(*table, "size", kMinTouchSize, kMaxTouchSize, touch.size, p, "touch.");
-  ReadInt(*table, "opacity", kMinTouchOpacity, kMaxTouchOpacity, touch.opacity, p, "touch.");
-  ReadBool(*table, "left_handed", touch.left_handed, p, "touch.");
-  ReadBool(*table, "vibration", touch.vibration, p, "touch.");
-  for (const auto& [key, value] : *table) {
-    const std::string_view k = key.str();
-    if (k != "size" && k != "opacity" && k != "left_handed" && k != "vibration")
-      p.AddUnknownKey("touch." + std::string(k));
-  }
-}
-
-// A TOML basic string.
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + '"';
-}
-
-void FormatKeyTable(const KeyBindings& keys, std::ostringstream& out) {
-  out << "\n# Your own keys: each of the game's keys as a list of keyboard keys by SDL's\n"
-      << "# key names (\"X\", \"Left Ctrl\", \"Return\", \"Keypad 8\"). Typed text (P for the\n"
-      << "# pause, names, level codes) is not remapped. left and right turn, thrust\n"
-      << "# and brake also move the highlight, shield confirms the prompts, choose\n"
-      << "# chooses on the menus, leave goes back to the main menu.\n"
-      << "[keys]\n";
-  for (int a = 0; a < kKeyActionCount; ++a) {
-    out << kKeyActions[a].name << " = [";
-    for (size_t k = 0; k < keys.keys[a].size(); ++k)
-      out << (k ? ", " : "") << Quoted(KeyName(keys.keys[a][k]));
-    out << "]\n";
-  }
-}
-
-}  // namespace
 
 const char* RendererChoiceName(RendererChoice r) {
   for (const RendererName& n : kRendererNames)
@@ -306,90 +60,6 @@ bool ParseRendererChoice(std::string_view name, RendererChoice& out) {
       return true;
     }
   return false;
-}
-
-Settings ParseSettings(std::string_view text, std::string& problems) {
-  Settings s;
-  Problems p;
-  toml::table t;
-  try {
-    t = toml::parse(WithoutRiskyCharacters(text));
-  } catch (const toml::parse_error& e) {
-    std::ostringstream line;
-    line << "unreadable at line " << e.source().begin.line << " ("
-         << Printable(e.description(), 200) << "), all defaults used";
-    problems = line.str();
-    return s;
-  } catch (const settings_reader::BrokenAssumption&) {
-    problems = "unreadable (damaged beyond what the reader can place), all defaults used";
-    return s;
-  }
-  ReadBool(t, "fullscreen", s.fullscreen, p);
-  ReadInt(t, "scale", 1, kMaxScale, s.scale, p);
-  ReadBool(t, "integer_scale", s.integer_scale, p);
-  ReadBool(t, "vsync", s.vsync, p);
-  if (const toml::node* n = t.get("renderer")) {
-    auto v = n->value_exact<std::string>();
-    if (!v || !ParseRendererChoice(*v, s.renderer))
-      p.Add("'renderer' must be \"auto\", \"software\" or \"accelerated\"");
-  }
-  ReadInt(t, "music_volume", 0, 100, s.music_volume, p);
-  ReadInt(t, "sound_volume", 0, 100, s.sound_volume, p);
-  if (const toml::node* n = t.get("language")) {
-    auto v = n->value_exact<std::string>();
-    Language language = Language::German;
-    if (v && ParseLanguageCode(*v, language))
-      s.language = language;
-    else
-      p.Add("'language' must be one of " + QuotedLanguageCodes());
-  }
-  ReadKeyTable(t, s.keys, p);
-  ReadTouchTable(t, s.touch, p);
-  for (const auto& [key, value] : t) {
-    bool known = false;
-    for (const char* k : kKeys) known = known || key.str() == k;
-    if (!known) p.AddUnknownKey(key.str());
-  }
-  problems = p.Line();
-  return s;
-}
-
-std::string FormatSettings(const Settings& s) {
-  auto flag = [](bool b) { return b ? "true" : "false"; };
-  std::ostringstream out;
-  out << "# Zandrok settings. Options on the command line win for one run and are saved here.\n"
-      << "# The game writes this file anew when it saves a setting: what is set here is\n"
-      << "# kept, comments of your own are not.\n"
-      << "\n# Full screen (true) or a window (false); F11 or Alt+Enter switches while playing.\n"
-      << "fullscreen = " << flag(s.fullscreen) << "\n"
-      << "# The window's size in multiples of 800x600 (1 to " << kMaxScale << ").\n"
-      << "scale = " << s.scale << "\n"
-      << "# Scale the picture by whole multiples only, for sharp pixels.\n"
-      << "integer_scale = " << flag(s.integer_scale) << "\n"
-      << "# Show each picture in step with the display (no tearing).\n"
-      << "vsync = " << flag(s.vsync) << "\n"
-      << "# How the picture is drawn: \"auto\", \"software\" or \"accelerated\".\n"
-      << "renderer = \"" << RendererChoiceName(s.renderer) << "\"\n"
-      << "# Loudness in percent of the game's own level (0 is silent).\n"
-      << "music_volume = " << s.music_volume << "\n"
-      << "sound_volume = " << s.sound_volume << "\n"
-      << "# The language of the texts: " << QuotedLanguageCodes() << ".\n"
-      << "# Without it the game speaks the system's language if it has it, else German.\n"
-      << (s.language ? "" : "# ") << "language = \""
-      << LanguageCode(s.language.value_or(Language::German)) << "\"\n";
-  // A table ends the file: every key after it would belong to it.
-  FormatKeyTable(s.keys, out);
-  out << "\n# The web page's controls on a touch screen: their size in percent of their\n"
-      << "# own (" << kMinTouchSize << " to " << kMaxTouchSize
-      << "), how opaque they are in percent (" << kMinTouchOpacity << " to " << kMaxTouchOpacity
-      << "), the stick on the\n"
-      << "# right for the left-handed, and a short vibration on fire and shield.\n"
-      << "[touch]\n"
-      << "size = " << s.touch.size << "\n"
-      << "opacity = " << s.touch.opacity << "\n"
-      << "left_handed = " << flag(s.touch.left_handed) << "\n"
-      << "vibration = " << flag(s.touch.vibration) << "\n";
-  return out.str();
 }
 
 Settings ReadSettingsFile(const std::string& path, bool* missing, std::string& problems) {
@@ -426,6 +96,8 @@ Settings WithChange(Settings s, const SettingsChange& c) {
   if (c.sound_volume) s.sound_volume = *c.sound_volume;
   if (c.language) s.language = *c.language;
   if (c.touch) s.touch = *c.touch;
+  if (c.online_server) s.online.server = *c.online_server;
+  if (c.online_send) s.online.send = *c.online_send;
   return s;
 }
 

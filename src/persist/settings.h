@@ -1,7 +1,7 @@
 // The player's settings: a small TOML file in the player's own folder that
 // remembers how the game was last shown, how loud it was, its language,
-// which keys the player gave the game's keys and how the web page's touch
-// controls look. Options on the command line win
+// which keys the player gave the game's keys, how the web page's touch
+// controls look and whether games go to a scores server. Options on the command line win
 // for one run and are saved.
 #pragma once
 
@@ -24,6 +24,24 @@ struct TouchSettings {
 constexpr int kMinTouchSize = 100, kMaxTouchSize = 150;
 constexpr int kMinTouchOpacity = 20, kMaxTouchOpacity = 90;
 
+// Sending games to a scores server's world table (the [online] table): off
+// until the player turns it on.
+struct OnlineSettings {
+  std::string server;  // http(s) address of the scores server; empty: none
+  std::string name;    // the name games are sent with; empty: the one entered
+  bool send = false;
+  bool operator==(const OnlineSettings&) const = default;
+  // Games are sent: sending is on and there is a server to send them to.
+  bool Sending() const { return send && !server.empty(); }
+};
+
+// The name rule of a sent game, for the [online] name: up to 10 of A-Z
+// (small letters too), space, '-' and '_'; empty is allowed (none set).
+bool UsableRunName(std::string_view name);
+// A scores server's address: http:// or https://, one line of visible ASCII,
+// at most 200 characters.
+bool UsableServerAddress(std::string_view url);
+
 struct Settings {
   bool fullscreen = true;
   int scale = 1;  // window size in multiples of 800x600, 1..8
@@ -37,6 +55,7 @@ struct Settings {
   std::optional<Language> language;
   KeyBindings keys = DefaultKeyBindings();  // the [keys] table: the player's own keys
   TouchSettings touch;                      // the [touch] table
+  OnlineSettings online;                    // the [online] table
   bool operator==(const Settings&) const = default;
 };
 
@@ -68,6 +87,8 @@ struct SettingsChange {
   std::optional<int> sound_volume;
   std::optional<Language> language;
   std::optional<TouchSettings> touch;
+  std::optional<std::string> online_server;  // --scores-server URL
+  std::optional<bool> online_send;           // on with --scores-server, off with --no-scores-server
 };
 Settings WithChange(Settings s, const SettingsChange& change);
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 
+#include "persist/session_runs.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -21,6 +22,7 @@ UserFiles ResolveUserFiles(const std::string& highscores_option, const std::stri
   if (!user_dir.empty()) {
     f.settings = JoinPath(user_dir, kSettingsFileName);
     f.screenshots = user_dir;
+    f.runs = JoinPath(user_dir, kRunsFolderName);
   }
   return f;
 }

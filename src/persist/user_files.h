@@ -1,4 +1,5 @@
-// Where the player's files go: the highscore table, screenshots and settings.
+// Where the player's files go: the highscore table, screenshots, settings
+// and the sessions' recordings.
 //
 // They live in the player's own data folder. A "groar.dat" in the working
 // directory is still the table that is read and written (portable installs
@@ -11,6 +12,7 @@ struct UserFiles {
   std::string highscores;   // empty: the table lives for this session only
   std::string settings;     // empty: nothing is remembered
   std::string screenshots;  // folder; empty: the working directory
+  std::string runs;         // folder of the sessions' recordings; empty: none kept
 };
 
 // highscores_option: the --highscores file or empty. user_dir: the player's

@@ -7,6 +7,9 @@
 #include "platform/wide_text.h"
 // after windows.h, whose types it uses
 #include <shellapi.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 FileStart ReadFileStart(const std::string& path, size_t limit) {
@@ -36,6 +39,21 @@ FileStart ReadFileStart(const std::string& path, size_t limit) {
   f.longer = got > limit;
   f.bytes.resize(got > limit ? limit : got);
   return f;
+}
+
+bool CreateNewFile(const std::string& path) {
+#ifdef _WIN32
+  const HANDLE h = CreateFileW(WideText(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  return true;
+#else
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+#endif
 }
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {

@@ -21,6 +21,10 @@ struct FileStart {
 // folder) is Missing; one that cannot be opened or read is Failed.
 FileStart ReadFileStart(const std::string& path, size_t limit);
 
+// Creates `path` as an empty file, only where nothing is there yet (of two
+// games creating one name, one gets it). False when it exists or cannot be made.
+bool CreateNewFile(const std::string& path);
+
 // std::fopen for a UTF-8 path.
 std::FILE* OpenFile(const std::string& path, const char* mode);
 

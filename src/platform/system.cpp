@@ -193,3 +193,13 @@ ProcessCosts ReadProcessCosts() {
 #endif
   return c;
 }
+
+const char* SystemName() {
+#if defined(__EMSCRIPTEN__)
+  return "web";
+#elif defined(_WIN32)
+  return "windows";
+#else
+  return "linux";
+#endif
+}

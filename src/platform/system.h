@@ -42,3 +42,8 @@ struct ProcessCosts {
   uint64_t peak_rss_bytes = 0;  // the largest resident set so far
 };
 ProcessCosts ReadProcessCosts();
+
+// ---- The system ----
+// "linux", "windows" or "web": which system this build is for, as a sent
+// run names its client.
+const char* SystemName();

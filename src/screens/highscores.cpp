@@ -35,6 +35,28 @@ void DrawNameCursor(Game& g, const std::string& line, int y) {
   QueueText(g, first + (place - 1) * cell, y, kAlignLeft, 5, std::string(1, c));
 }
 
+// Beneath the table, while games are sent to a scores server: the world rank
+// of the latest judged one, or that it was not accepted and the server's
+// reason as far as the line has room (it is English, and only its glyphs of
+// the font are drawn).
+constexpr int kWorldLineY = 480;
+constexpr size_t kWorldLineCells = 53;  // 795 px of the large font
+
+void DrawWorldLine(Game& g) {
+  const WorldResult& w = g.World;
+  if (!w.online || w.status == WorldResult::Status::None) return;
+  std::string line;
+  if (w.status == WorldResult::Status::Ranked) {
+    line = TextWith(g, TextId::WorldRank, std::to_string(w.rank), std::to_string(w.of));
+  } else {
+    line = TextOf(g, TextId::WorldNotAccepted);
+    if (!w.reason.empty()) line += " - ";
+    for (char c : w.reason) line += FontHasGlyph(2, static_cast<uint8_t>(c)) ? c : ' ';
+  }
+  if (line.size() > kWorldLineCells) line = line.substr(0, kWorldLineCells - 3) + "...";
+  QueueText(g, 400, kWorldLineY, kAlignCentre, 2, line);
+}
+
 }  // namespace
 
 void HighscoreListTick(Game& g) {
@@ -44,6 +66,7 @@ void HighscoreListTick(Game& g) {
     QueueText(g, 400, 360 + 20 * i, kAlignCentre, 2,
               std::to_string(i) + ". " + g.HighscoreNames[i] + "..." +
                   std::to_string(g.HighscoreScores[i]));
+  DrawWorldLine(g);
   g.MenuCursor = 1;
   TakeClick(g, kBackItem);
   DrawMenuItems(g, kBackItem);

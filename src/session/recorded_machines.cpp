@@ -12,7 +12,8 @@ double TickClock::Now() const {
 }
 
 RecordingMachine::RecordingMachine(Machine& inner, double start, uint64_t seed,
-                                   const std::string& path, std::string& error)
+                                   const std::string& path, std::string& error,
+                                   const std::string& token)
     : ForwardingMachine(inner, start) {
   file_ = OpenFile(path, "w");
   if (!file_) {
@@ -20,9 +21,20 @@ RecordingMachine::RecordingMachine(Machine& inner, double start, uint64_t seed,
     return;
   }
   const long secs = std::lround(start * 86400.0);
-  std::fprintf(file_, "# Zandrok session\nrules %d\nseed %llu\ntime %02ld:%02ld:%02ld\n",
-               kRulesVersion, static_cast<unsigned long long>(seed), secs / 3600, secs / 60 % 60,
-               secs % 60);
+  char clock[64];
+  std::snprintf(clock, sizeof clock, "seed %llu\ntime %02ld:%02ld:%02ld\n",
+                static_cast<unsigned long long>(seed), secs / 3600, secs / 60 % 60, secs % 60);
+  std::string head = "# Zandrok session\nrules " + std::to_string(kRulesVersion) + "\n";
+  if (!token.empty()) head += "token " + token + "\n";
+  head += clock;
+  Put(head);
+}
+
+void RecordingMachine::Put(const std::string& text) {
+  text_ += text;
+  if (!file_) return;
+  std::fputs(text.c_str(), file_);
+  std::fflush(file_);
 }
 
 void RecordingMachine::Write(const std::string& line) {
@@ -30,17 +42,17 @@ void RecordingMachine::Write(const std::string& line) {
     held_back_ += line + "\n";
     return;
   }
-  if (file_) std::fprintf(file_, "%s\n", line.c_str());
+  Put(line + "\n");
 }
 
 void RecordingMachine::StartingTable(const std::array<int32_t, kHighscorePlaces + 1>& scores,
                                      const std::array<std::string, kHighscorePlaces + 1>& names) {
   if (table_written_) return;
   table_written_ = true;
-  if (!file_) return;
+  std::string table;
   for (int place = 1; place <= kHighscorePlaces; ++place)
-    std::fprintf(file_, "%s\n", FormatHighscore(place, scores[place], names[place]).c_str());
-  std::fputs(held_back_.c_str(), file_);
+    table += FormatHighscore(place, scores[place], names[place]) + "\n";
+  Put(table + held_back_);
   held_back_.clear();
 }
 
@@ -96,8 +108,7 @@ void RecordingMachine::FlushTyped() {
 void RecordingMachine::Finish(long tick) {
   FlushTyped();
   Write(std::to_string(tick) + " end");
-  if (!file_) return;
   // A session that ended before its start-up tick read no table.
-  if (!table_written_) std::fputs(held_back_.c_str(), file_);
-  std::fflush(file_);
+  if (!table_written_) Put(held_back_);
+  held_back_.clear();
 }

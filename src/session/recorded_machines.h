@@ -46,13 +46,16 @@ class ScriptedMachine : public ForwardingMachine {
 };
 
 // Recording: the real keys, sampled once per tick, and every input written
-// to a script as it happens. The script opens with the rules, the seed, the
-// time and the highscore table the session started with; the table is known
-// only once the start-up tick has read it, so the inputs before it wait.
+// to a script as it happens, each line flushed at once (a crash keeps what
+// was played). The script opens with the rules, the seed's token when a
+// server issued the seed, the seed, the time and the highscore table the
+// session started with; the table is known only once the start-up tick has
+// read it, so the inputs before it wait. The text is kept in memory too, for
+// cutting a game's run out of it.
 class RecordingMachine : public ForwardingMachine {
  public:
   RecordingMachine(Machine& inner, double start, uint64_t seed, const std::string& path,
-                   std::string& error);
+                   std::string& error, const std::string& token = "");
   ~RecordingMachine() override;
   bool ok() const { return file_ != nullptr; }
 
@@ -68,10 +71,14 @@ class RecordingMachine : public ForwardingMachine {
                      const std::array<std::string, kHighscorePlaces + 1>& names);
   // The session ended before tick `tick`.
   void Finish(long tick);
+  // Everything written so far.
+  const std::string& Text() const { return text_; }
 
  private:
   void FlushTyped();
   void Write(const std::string& line);
+  void Put(const std::string& text);  // into the file and the text, flushed
+  std::string text_;
   std::string held_back_;  // inputs before the table is written
   bool table_written_ = false;
   FILE* file_ = nullptr;

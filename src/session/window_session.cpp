@@ -1,27 +1,22 @@
 #include "session/window_session.h"
 
-#include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
-#include "audio/sound_bank.h"
-#include "core/cp1252.h"
 #include "core/game.h"
 #include "platform/background_task.h"
-#include "platform/files.h"
-#include "platform/headless_machine.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_machine.h"
 #include "platform/system.h"
 #include "render/sheets.h"
-#include "replay/dump.h"
 #include "replay/script_player.h"
+#include "session/hand_over.h"
 #include "session/pace_log.h"
 #include "session/recorded_machines.h"
+#include "session/session_record.h"
 #include "session/tick_pacer.h"
+#include "session/window_parts.h"
 #include "tick/frame_tick.h"
 #include "tick/text_entry.h"
 
@@ -31,63 +26,6 @@ namespace {
 constexpr int kMaxTicksPerFrame = 2;
 constexpr long kStartupTick = 10;  // the tick that installs the sheets
 constexpr long kSteadyTick = 100;  // the pace log's processor time from here on is steady play
-
-// The sound font: a portable copy carries its own in its data folder, an
-// installed game uses the system's.
-std::string SoundFont(const std::string& data_dir) {
-  const auto own = std::filesystem::path(data_dir) / "soundfont" / "TimGM6mb.sf2";
-  std::error_code ec;
-  return std::filesystem::is_regular_file(own, ec) ? own.string() : ZANDROK_SOUNDFONT;
-}
-
-void OpenAudio(SdlMachine& machine, const std::string& data_dir, const Settings& s) {
-  std::string message;
-  auto sound = OpenSdlSound(kSoundBank, message, s.sound_volume);
-  if (!sound) {
-    std::fprintf(stderr, "zandrok: playing without sound: %s\n", message.c_str());
-    return;
-  }
-  machine.SetSound(std::move(sound));
-  if (auto music = OpenSdlMusic(data_dir, SoundFont(data_dir), message, s.music_volume))
-    machine.SetMusic(std::move(music));
-  else
-    std::fprintf(stderr, "zandrok: playing without music: %s\n", message.c_str());
-}
-
-// The time of day now, cut to the whole second (recordings start on one).
-double WholeSecondNow(SdlMachine& machine) {
-  return std::floor(machine.TimeOfDay() * 86400.0) / 86400.0;
-}
-
-bool WriteEndDump(const Game& g, const std::string& path) {
-  // The dump reads recorded devices; a window session has real ones, so the
-  // texts and the end state are what it can compare.
-  HeadlessMachine stand_in;
-  std::string error;
-  if (WriteDump(g, stand_in, path, error)) return true;
-  std::fprintf(stderr, "zandrok: %s\n", error.c_str());
-  return false;
-}
-
-// The help page names the player's own keys where they differ from the defaults.
-void ShowKeysInHelp(Game& g, const KeyBindings& keys) {
-  for (int a = 0; a < kKeyActionCount; ++a) {
-    if (IsDefault(keys, a)) continue;
-    std::vector<std::string>& names = g.KeyNames[static_cast<int>(kKeyActions[a].key)];
-    for (int32_t code : keys.keys[a]) {
-      std::string name;
-      Utf8ToCp1252(KeyName(code), name, '?');
-      names.push_back(name);
-    }
-  }
-}
-
-void SaveSettings(const std::string& path, const SettingsChange& change) {
-  if (path.empty()) return;
-  std::string error;
-  if (!SaveSettingsChange(path, change, error))
-    std::fprintf(stderr, "zandrok: settings: %s\n", error.c_str());
-}
 
 }  // namespace
 
@@ -117,6 +55,9 @@ struct WindowSession::State {
   std::unique_ptr<ScriptedMachine> scripted;
   std::optional<ScriptPlayer> player;
   std::optional<long> end_tick;
+  std::optional<Script> replay;    // what a replay plays, read before the window opens
+  RecordingPlan plan;              // where the recording goes, the seed it plays
+  std::optional<GameWatch> watch;  // a recorded session's games, to keep and send
 
   WindowEvents events;
   TickPacer pacer{1};
@@ -131,6 +72,8 @@ struct WindowSession::State {
   }
   int ChooseMachine();
   void ListenToWindow();
+  void TakeGameEnds(long tick);
+  void ShowWorldResult();
   bool RunTick();
   bool HoldForSheets();
   void ShowNewest(bool steady_mark);
@@ -140,35 +83,50 @@ struct WindowSession::State {
 int WindowSession::State::ChooseMachine() {
   Game& g = *game;
   std::string error;
-  if (!options.replay_path.empty()) {
-    std::ifstream in(PathFromUtf8(options.replay_path));
-    Script script;
-    if (!in || !ParseScript(in, script, error)) {
-      std::fprintf(stderr, "zandrok: %s: %s\n", options.replay_path.c_str(),
-                   in ? error.c_str() : "cannot open the recording");
-      return 2;
-    }
+  if (replay) {
+    Script& script = *replay;
     scripted = std::make_unique<ScriptedMachine>(*sdl, script.time.value_or(0.5));
     g.rng.Seed(script.seed.value_or(1));
     UseScriptTable(script, g);
     end_tick = ScriptEnd(script);
     player.emplace(script.events);
     g.machine = scripted.get();
-  } else if (!options.record_path.empty()) {
-    const uint64_t seed = static_cast<uint64_t>(std::time(nullptr));
-    recorder = std::make_unique<RecordingMachine>(*sdl, WholeSecondNow(*sdl), seed,
-                                                  options.record_path, error);
-    if (!recorder->ok()) {
-      std::fprintf(stderr, "zandrok: %s\n", error.c_str());
-      return 1;
-    }
-    g.rng.Seed(seed);
-    g.machine = recorder.get();
-  } else {
-    g.rng.Seed(static_cast<uint64_t>(std::time(nullptr)));
-    g.machine = sdl.get();
+    return 0;
   }
+  plan = PlanRecording(options, static_cast<uint64_t>(std::time(nullptr)));
+  g.rng.Seed(plan.seed);
+  g.machine = sdl.get();
+  if (plan.path.empty()) return 0;
+  recorder = std::make_unique<RecordingMachine>(*sdl, WholeSecondNow(*sdl), plan.seed, plan.path,
+                                                error, plan.token);
+  if (!recorder->ok()) {
+    std::fprintf(stderr, "zandrok: %s\n", error.c_str());
+    return 1;
+  }
+  g.machine = recorder.get();
+  watch.emplace(options.online.send, options.online.name);
   return 0;
+}
+
+// After each tick of a recorded session: a game that made a local highscore
+// keeps its session's recording, and once the session is back on the main
+// menu a game of an online session is handed over (and kept) as its run.
+void WindowSession::State::TakeGameEnds(long tick) {
+  const GameWatch::Seen seen = watch->After(*game, tick, recorder->Text());
+  if (seen.local_highscore || seen.run) KeepRecording(options, plan);
+  if (!seen.not_sent.empty())
+    std::fprintf(stderr, "zandrok: not sent to the world table: %s\n", seen.not_sent.c_str());
+  if (seen.run && options.online.submit) options.online.submit(*seen.run);
+}
+
+// While sending is on, the highscore list shows what the world table last said.
+void WindowSession::State::ShowWorldResult() {
+  if (!options.online.send) return;
+  WorldResult world;
+  if (options.online.latest_result)
+    if (auto latest = options.online.latest_result()) world = *latest;
+  world.online = true;
+  if (!(game->World == world)) game->World = world;
 }
 
 // What the window reports between ticks reaches the game (or the recording).
@@ -225,6 +183,7 @@ bool WindowSession::State::RunTick() {
   // The start-up tick has read the table the session starts with.
   if (recorder && tick == kStartupTick)
     recorder->StartingTable(g.HighscoreScores, g.HighscoreNames);
+  if (watch) TakeGameEnds(tick);
   if (r == TickResult::Failed) {
     std::fprintf(stderr, "zandrok: %s\n", error.c_str());
     exit_code = 1;
@@ -257,6 +216,14 @@ WindowSession::~WindowSession() = default;
 int WindowSession::Open() {
   State& s = *s_;
   const SessionOptions& o = s.options;
+  if (!o.replay_path.empty()) {
+    // A replay that cannot be read (or fetched) ends here, before any window.
+    std::string why;
+    if (!ReadReplay(o, s.replay.emplace(), why)) {
+      std::fprintf(stderr, "zandrok: %s\n", why.c_str());
+      return 2;
+    }
+  }
   if (!o.pace_log_path.empty()) s.pace.emplace(o.started_ns);
   s.all_sheets = !o.sheets_follow;
   if (o.decoded_sheets) {
@@ -321,6 +288,7 @@ bool WindowSession::Frame() {
     s.ShowNewest(false);
     return s.running;
   }
+  s.ShowWorldResult();
   s.idle = !s.sdl->Focused();
   if (s.idle) {
     // Play resumes from the moment the focus comes back, not from before.

@@ -7,6 +7,7 @@
 
 #include "persist/settings.h"
 #include "persist/user_files.h"
+#include "session/online_hooks.h"
 
 struct Assets;
 struct Game;
@@ -26,8 +27,15 @@ struct SessionOptions {
   std::shared_ptr<const ScratchTable> scratch_table;
   std::string screenshot_dir;  // empty: the working directory
   std::string data_dir;
-  std::string record_path;    // write every input to this script
-  std::string replay_path;    // play this script instead of the keyboard
+  // Every session's inputs go into a new script in this folder (the
+  // player's runs/), unless record_path names the one file to write instead;
+  // empty, and no record_path: the session is not recorded.
+  std::string runs_dir;
+  std::string record_path;  // write every input to this script (and none in runs_dir)
+  std::string
+      replay_path;  // play this script (a file, or an http(s) address) instead of the keyboard
+  FetchText fetch_replay;     // gets a replay_path that is an address; empty: none can be
+  OnlineHooks online;         // the scores server's seams; all empty: offline
   std::string dump_path;      // state dump at the end (for comparing replays)
   std::string pace_log_path;  // timestamps of ticks and presents, written at the end
   uint64_t started_ns = 0;    // MonotonicNs() when the program started

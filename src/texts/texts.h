@@ -63,7 +63,9 @@ enum class TextId : uint8_t {
   // The highscore screens.
   HighscoreTitle,
   HighscoreEntryTitle,
-  NoName,  // the name of an entry confirmed without one
+  NoName,            // the name of an entry confirmed without one
+  WorldRank,         // beneath the list: "{}" the place, then "{}" the table's size
+  WorldNotAccepted,  // beneath the list: the latest sent game was rejected
   // Play: the status line, the prompts, the pause and the floating texts.
   StatusScore,
   StatusLives,
@@ -121,3 +123,5 @@ std::string_view TextOf(Language language, TextId id);
 std::string_view TextOf(const Game& g, TextId id);
 // A text with a value in it: the value stands where the text has "{}".
 std::string TextWith(const Game& g, TextId id, std::string_view value);
+// A text with two values: the first "{}" takes `first`, the next `second`.
+std::string TextWith(const Game& g, TextId id, std::string_view first, std::string_view second);
