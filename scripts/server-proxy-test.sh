@@ -43,7 +43,10 @@ taken=" "
 free_port() {
   local port
   while :; do
-    port=$((20000 + RANDOM % 40000))
+    # Below the kernel's range for ports it hands out itself (to a bind of
+    # port 0, or to the far end of an outgoing connection), which other
+    # tests running at the same time take from.
+    port=$((10000 + RANDOM % ($(cut -f1 /proc/sys/net/ipv4/ip_local_port_range) - 10000)))
     [[ $taken == *" $port "* ]] && continue
     (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && continue
     echo "$port"
