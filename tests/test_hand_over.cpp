@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/headless_machine.h"
+#include "platform/system.h"
 #include "replay/script.h"
 #include "replay/script_player.h"
 #include "run_helpers.h"
@@ -120,7 +121,7 @@ TEST(HandOver, ARecordedSessionsGameIsCutWhereTheServerVerifiesIt) {
     EXPECT_EQ(run["end_tick"], c.end_tick);
     EXPECT_EQ(run["name"], c.name_sent);
     EXPECT_FALSE(std::string(run["client"]["version"]).empty());
-    EXPECT_EQ(run["client"]["system"], "linux");
+    EXPECT_EQ(run["client"]["system"], SystemName());
     const std::string cut = run["recording"];
     EXPECT_EQ(ScriptEnd(ParsedRun(cut)), c.end_tick);
     EXPECT_EQ(cut.find(std::to_string(next) + " down"), std::string::npos) << cut;

@@ -81,4 +81,16 @@ TEST(SessionRuns, PruningKeepsMarkedOnesAndTheNewestOthers) {
   EXPECT_EQ(PruneRuns(dir.string()), 0);
 }
 
+// An index whose lines end CR LF (edited on Windows) still keeps its runs.
+TEST(SessionRuns, AnIndexWithCrLfLinesStillKeepsItsRuns) {
+  const fs::path dir = TempDir("runs-crlf");
+  std::string error;
+  const std::string kept = CreateRunFile(dir.string(), At(7, 0, 0), error);
+  const std::string other = CreateRunFile(dir.string(), At(8, 0, 0), error);
+  WriteText(dir / "kept.list", fs::path(kept).filename().string() + "\r\n");
+  EXPECT_EQ(PruneRuns(dir.string(), 0), 1);
+  EXPECT_TRUE(fs::exists(kept));
+  EXPECT_FALSE(fs::exists(other));
+}
+
 }  // namespace

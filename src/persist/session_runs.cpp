@@ -56,7 +56,10 @@ std::set<std::string> KeptNames(const std::string& dir) {
   size_t at = 0;
   while (at < index.bytes.size()) {
     const size_t end = std::min(index.bytes.find('\n', at), index.bytes.size());
-    if (end > at) names.insert(index.bytes.substr(at, end - at));
+    // A line ended CR LF (an index written in text mode on Windows, or edited
+    // there) names the same file.
+    const size_t stop = end > at && index.bytes[end - 1] == '\r' ? end - 1 : end;
+    if (stop > at) names.insert(index.bytes.substr(at, stop - at));
     at = end + 1;
   }
   return names;
@@ -90,7 +93,7 @@ bool KeepRun(const std::string& dir, const std::string& path, std::string& error
   const std::string name = Utf8FromPath(PathFromUtf8(path).filename());
   if (KeptNames(dir).count(name)) return true;
   const std::string index = JoinPath(dir, kKeptIndexName);
-  std::FILE* f = OpenFile(index, "a");
+  std::FILE* f = OpenFile(index, "ab");  // the same bytes on every system
   if (!f) {
     error = "cannot write " + index;
     return false;

@@ -15,7 +15,9 @@ RecordingMachine::RecordingMachine(Machine& inner, double start, uint64_t seed,
                                    const std::string& path, std::string& error,
                                    const std::string& token)
     : ForwardingMachine(inner, start) {
-  file_ = OpenFile(path, "w");
+  // The same bytes on every system (no CR LF on Windows): a recording is
+  // passed on and sent as it is.
+  file_ = OpenFile(path, "wb");
   if (!file_) {
     error = "cannot write the recording " + path;
     return;
