@@ -1,10 +1,10 @@
 #include "session/hand_over.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "core/cp1252.h"
 #include "core/game.h"
+#include "online/outbox.h"
 #include "platform/system.h"
 #include "runner/verify_run.h"
 
@@ -33,12 +33,7 @@ std::string CutRecording(std::string_view recording, long end) {
 
 std::string RunSubmission(const std::string& recording, long end_tick, const std::string& name,
                           const std::string& version, const std::string& system) {
-  const nlohmann::json body = {{"recording", recording},
-                               {"end_tick", end_tick},
-                               {"name", name},
-                               {"client", {{"version", version}, {"system", system}}}};
-  // Bytes that are no UTF-8 (a name typed in the code page) cannot be JSON.
-  return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return MakeRunBody(recording, end_tick, name, version, system);
 }
 
 GameWatch::Seen GameWatch::After(Game& g, long tick, const std::string& recording) {
