@@ -19,13 +19,19 @@ constexpr size_t kMaxHighscoreName = 16;  // a file's record holds no longer nam
 
 // What ends a line's text at either side, and what separates its words (the
 // spaces of the "C" locale, so a stray vertical tab splits words as ever).
-constexpr std::string_view kEdgeSpaces = " \t\r";
-constexpr std::string_view kWordSpaces = " \t\n\v\f\r";
+// Plain tests, not find_first_of, which costs a memchr per byte.
+bool IsEdgeSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+bool IsWordSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string_view Trim(std::string_view s) {
-  const size_t a = s.find_first_not_of(kEdgeSpaces);
-  if (a == std::string_view::npos) return {};
-  return s.substr(a, s.find_last_not_of(kEdgeSpaces) - a + 1);
+  size_t a = 0, b = s.size();
+  while (a < b && IsEdgeSpace(s[a])) ++a;
+  while (b > a && IsEdgeSpace(s[b - 1])) --b;
+  return s.substr(a, b - a);
 }
 
 // A line's words, taken from the front one by one.
@@ -34,14 +40,12 @@ struct Words {
 
   // The next word, or "" when none is left.
   std::string_view Next() {
-    const size_t a = left.find_first_not_of(kWordSpaces);
-    if (a == std::string_view::npos) {
-      left = {};
-      return {};
-    }
-    left.remove_prefix(a);
-    const std::string_view word = left.substr(0, left.find_first_of(kWordSpaces));
-    left.remove_prefix(word.size());
+    size_t a = 0;
+    while (a < left.size() && IsWordSpace(left[a])) ++a;
+    size_t b = a;
+    while (b < left.size() && !IsWordSpace(left[b])) ++b;
+    const std::string_view word = left.substr(a, b - a);
+    left.remove_prefix(b);
     return word;
   }
   // What follows the words taken; the one space after the last is no part of it.

@@ -61,7 +61,7 @@ std::string Shown(std::string_view text, size_t most = 40) {
 }
 
 bool IsTickNumber(std::string_view word) {
-  return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
+  return !word.empty() && std::ranges::all_of(word, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool IsHeadWord(std::string_view word) {
