@@ -48,4 +48,23 @@ void BM_VerifyRun(benchmark::State& state) {
 }
 BENCHMARK(BM_VerifyRun)->Unit(benchmark::kMillisecond);
 
+// The scores server checks every submitted recording before it stores it:
+// this is most of a submission's cost. The recording is the one
+// bench/server/submit.lua sends, 1,400 key lines (about 20 KB).
+void BM_CheckRecording(benchmark::State& state) {
+  std::string text = "rules 1\nseed 100000001\n";
+  for (int i = 1; i <= 700; ++i)
+    text += std::to_string(i * 4) + " down LEFT\n" + std::to_string(i * 4 + 2) + " up LEFT\n";
+  text += "5000 end\n";
+  for (auto _ : state) {
+    RecordingFacts facts;
+    std::string reason;
+    if (!CheckRecording(text, facts, reason)) state.SkipWithError(reason.c_str());
+    benchmark::DoNotOptimize(facts.last_tick);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetLabel(std::to_string(text.size()) + " bytes");
+}
+BENCHMARK(BM_CheckRecording)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

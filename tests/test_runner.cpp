@@ -87,6 +87,43 @@ TEST(Script, RejectsBadLinesNamingTheLine) {
   }
 }
 
+// The corners of the line format a reader without streams could get wrong:
+// numbers take one sign, words part at any space (a vertical tab too), but
+// what follows a verb is trimmed of blanks only. Each line is a script
+// of its own; `events` is how many it holds, -1 when it is refused.
+TEST(Script, ReadsNumbersAndSpacesAsEver) {
+  const std::pair<std::string, int> cases[] = {
+      {"+5 click", 1},
+      {"-0 click", 1},
+      {"+-5 click", -1},
+      {"- click", -1},
+      {"99999999999999999999 click", -1},
+      {"5\vdown LEFT", 1},
+      {"5 down\fLEFT", -1},
+      {"5 down \vLEFT", -1},
+      {"\t5 tap +1 2\r", 1},
+      {"5 tap 1 2x", -1},
+      {"seed 5 and more", 0},
+      {"seed +", -1},
+      {"5 type", 1},
+      {"5type", -1},
+      {"5 type#x", 1},
+      {"\v", -1},
+  };
+  for (const auto& [text, events] : cases) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    Script s;
+    std::string error;
+    const bool ok = ParseScript(text, s, error);
+    EXPECT_EQ(ok ? static_cast<int>(s.events.size()) : -1, events) << error;
+  }
+  // The text of a typed line keeps what follows the verb, '#' and all.
+  Script s;
+  std::string error;
+  ASSERT_TRUE(ParseScript("5 type a<ENTER># b<BKSP>\n", s, error)) << error;
+  EXPECT_EQ(s.events[0].text, "a\r# b\b");
+}
+
 TEST(Runner, TwentyTicksReachTheMainMenu) {
   const auto dir = TempDir("runner20");
   const auto r = RunGame("--headless --ticks 20 --dump " + (dir / "d.json").string());

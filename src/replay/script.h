@@ -6,6 +6,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/game.h"
@@ -40,7 +41,18 @@ struct Script {
 std::optional<long> ScriptEnd(const Script& script);
 // Parses a whole script. On error returns false and a one-line message that
 // names the line ("script line 3: unknown key 'Q'").
+bool ParseScript(std::string_view text, Script& script, std::string& error);
 bool ParseScript(std::istream& in, Script& script, std::string& error);
+// Reads one line of a script (without its '\n') into `script`: a head line
+// sets its value, an event line appends its event. Returns "" or what is
+// wrong with the line, without its number. ParseScript is this line by line.
+std::string ReadScriptLine(std::string_view line, Script& script);
+// The first two words of a line, its comment cut off ("" for each missing):
+// what kind of line it is, for a reader stricter than the runner's.
+struct ScriptLineWords {
+  std::string_view first, second;
+};
+ScriptLineWords FirstWordsOf(std::string_view line);
 // "HH:MM:SS" as a fraction of a day.
 bool ParseTimeOfDay(const std::string& text, double& day_fraction);
 bool ParseKeyName(const std::string& name, Key& key);

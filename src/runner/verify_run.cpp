@@ -3,8 +3,8 @@
 // no file written, and the state it reaches judged.
 #include "runner/verify_run.h"
 
+#include <algorithm>
 #include <memory>
-#include <sstream>
 
 #include "core/game.h"
 #include "core/rules.h"
@@ -47,49 +47,45 @@ bool IsCleanUtf8(std::string_view s) {
   return true;
 }
 
-std::string Trimmed(std::string_view s) {
+std::string_view Trimmed(std::string_view s) {
   const size_t a = s.find_first_not_of(" \t\r");
-  if (a == std::string_view::npos) return "";
-  const size_t b = s.find_last_not_of(" \t\r");
-  return std::string(s.substr(a, b - a + 1));
+  if (a == std::string_view::npos) return {};
+  return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
 }
 
 // Text of the recording inside a reason: short, and only printable ASCII.
-std::string Shown(const std::string& text, size_t most = 40) {
+std::string Shown(std::string_view text, size_t most = 40) {
   std::string out;
   for (char c : text.substr(0, most)) out += c >= 32 && c < 127 ? c : '?';
   return text.size() > most ? out + "..." : out;
 }
 
-bool IsTickNumber(const std::string& word) {
-  return !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
+bool IsTickNumber(std::string_view word) {
+  return !word.empty() && std::ranges::all_of(word, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool IsHeadWord(const std::string& word) {
+bool IsHeadWord(std::string_view word) {
   return word == "seed" || word == "time" || word == "rules" || word == "token" ||
          word == "highscore";
 }
 
 // "" when line `text` of a recording is an input (or nothing); else why not.
-std::string CheckLine(const std::string& text, RecordingFacts& facts) {
+// The line is read by the script's own reader into `read`, whose events the
+// caller empties after each line.
+std::string CheckLine(std::string_view text, Script& read, RecordingFacts& facts) {
   if (text.size() > kMaxLineBytes) return "longer than 4096 bytes";
   if (!IsCleanUtf8(text)) return "not clean UTF-8 (or a NUL byte)";
-  std::istringstream words(Trimmed(text.substr(0, text.find('#'))));
-  std::string first, verb;
-  if (!(words >> first)) return "";
-  words >> verb;
+  // Stricter than a script: only what a session records, so no output
+  // lines, and a line must at least start as one of the script's.
+  const auto [first, verb] = FirstWordsOf(text);
+  if (first.empty()) return "";
   if (IsTickNumber(first) && (verb == "dump" || verb == "shot"))
-    return "'" + verb + "' is not an input";
+    return "'" + std::string(verb) + "' is not an input";
   if (!IsTickNumber(first) && !IsHeadWord(first))
     return "unknown line '" + Shown(Trimmed(text)) + "'";
-  std::istringstream one(text);
-  Script script;
-  std::string error;
-  if (!ParseScript(one, script, error)) return Shown(error.substr(error.find(": ") + 2), 120);
-  if (script.seed) facts.seed = script.seed;
-  if (script.rules) facts.rules = script.rules;
-  if (!script.token.empty()) facts.token = script.token;
-  for (const ScriptEvent& e : script.events) {
+  const std::string error = ReadScriptLine(text, read);
+  if (!error.empty()) return Shown(error, 120);
+  for (const ScriptEvent& e : read.events) {
     if (e.tick > kMaxRunTicks)
       return "tick " + std::to_string(e.tick) + " is past 10 hours of play";
     if (e.tick > facts.last_tick) facts.last_tick = e.tick;
@@ -212,18 +208,23 @@ bool CheckRecording(std::string_view text, RecordingFacts& facts, std::string& r
     reason = "the recording is larger than 1 MiB";
     return false;
   }
+  // The head lines' values are the last ones read, as a replay takes them.
+  Script read;
   int line_no = 0;
   for (size_t pos = 0; pos < text.size();) {
-    size_t nl = text.find('\n', pos);
-    if (nl == std::string_view::npos) nl = text.size();
+    const size_t nl = std::min(text.find('\n', pos), text.size());
     line_no += 1;
-    const std::string why = CheckLine(std::string(text.substr(pos, nl - pos)), facts);
+    const std::string why = CheckLine(text.substr(pos, nl - pos), read, facts);
     if (!why.empty()) {
       reason = "line " + std::to_string(line_no) + ": " + why;
       return false;
     }
+    read.events.clear();
     pos = nl + 1;
   }
+  facts.seed = read.seed;
+  facts.rules = read.rules;
+  facts.token = std::move(read.token);
   if (facts.rules == 0) {
     reason = "no 'rules' line: the recording does not say which rules it was played by";
     return false;
@@ -253,8 +254,7 @@ RunVerdict VerifyRun(std::string_view recording, long end_tick, std::string_view
   if (end_tick < 1 || end_tick > kMaxRunTicks)
     return Rejected("the end tick " + std::to_string(end_tick) + " is not within 10 hours of play");
   Script script;
-  std::istringstream in{std::string(recording)};
-  if (!ParseScript(in, script, why)) return Rejected(why);
+  if (!ParseScript(recording, script, why)) return Rejected(why);
   if (const std::optional<long> end = ScriptEnd(script); end && *end != end_tick)
     return Rejected("the recording ends at tick " + std::to_string(*end) +
                     ", not at the end tick " + std::to_string(end_tick));

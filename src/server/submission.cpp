@@ -84,14 +84,14 @@ bool ClientString(const nlohmann::json& client, const char* key, std::string& ou
 bool ParseSubmission(std::string_view body, Submission& out, Refusal& refusal) {
   if (!NestingWithin(body, kMaxNesting)) return Fail(refusal, 400, "the body is nested too deeply");
   // nlohmann's parser refuses ill-formed UTF-8 in strings as well.
-  const auto doc = nlohmann::json::parse(body, nullptr, false);
+  auto doc = nlohmann::json::parse(body, nullptr, false);
   if (doc.is_discarded()) return Fail(refusal, 400, "the body is not JSON in UTF-8");
   if (!doc.is_object()) return Fail(refusal, 400, "the body must be a JSON object");
 
   const auto rec = doc.find("recording");
   if (rec == doc.end() || !rec->is_string())
     return Fail(refusal, 400, "recording must be a string");
-  out.recording = rec->get<std::string>();
+  out.recording = std::move(rec->get_ref<std::string&>());  // 20 KB or so: taken, not copied
   if (out.recording.size() > kMaxRecordingBytes)
     return Fail(refusal, 413, "the recording is larger than 1 MiB");
   if (out.recording.find('\0') != std::string::npos)
