@@ -10,7 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -23,16 +26,27 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A port of 127.0.0.1 that nothing listens on, below the kernel's range of
+// ports for itself: one from that range, free now, may be handed to another
+// test's connection or port-0 server before the server here binds it.
 uint16_t FreePort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  close(s);
-  return ntohs(a.sin_port);
+  int low = 32768;
+  if (std::FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+    if (std::fscanf(f, "%d", &low) != 1) low = 32768;
+    std::fclose(f);
+  }
+  static std::mt19937 pick(std::random_device{}());
+  for (;;) {
+    const auto port = static_cast<uint16_t>(10000 + pick() % static_cast<unsigned>(low - 10000));
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    const bool free = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(s);
+    if (free) return port;
+  }
 }
 
 http_test::Reply Call(uint16_t port, const std::string& method, const std::string& target,
@@ -217,8 +231,14 @@ TEST_F(ServerFaults, KilledWhileVerifyingAndStartedAgainLosesNothingJudgesNothin
   }
   ASSERT_LT(judged_before.size(), ids.size()) << "the kill came after every verdict";
 
+  // The second server takes over the killed one's claims once their short
+  // lease runs out, and claims for itself with a lease that outlasts any of
+  // its replays even on a loaded machine, so none of its own is handed on.
+  std::vector<std::string> second_more = more;
+  second_more[std::find(second_more.begin(), second_more.end(), "--lease-seconds") -
+              second_more.begin() + 1] = "60";
   port = FreePort();
-  ServerProcess second(folder_ / "second.log", Args(port, more));
+  ServerProcess second(folder_ / "second.log", Args(port, second_more));
   ASSERT_TRUE(Ready(port)) << second.Log();
   ASSERT_TRUE(AllJudged(
       ids, [&](int64_t) { return port; }, 60s))
