@@ -107,11 +107,13 @@ bool ParseKey(std::string_view name, Key& key) {
   const auto same = [](char a, char b) {
     return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
   };
-  for (int i = 0; i < kKeyCount; ++i)
-    if (std::ranges::equal(name, std::string_view(kKeyNames[i]), same)) {
+  for (int i = 0; i < kKeyCount; ++i) {
+    const std::string_view known(kKeyNames[i]);
+    if (std::equal(name.begin(), name.end(), known.begin(), known.end(), same)) {
       key = static_cast<Key>(i);
       return true;
     }
+  }
   return false;
 }
 
@@ -145,7 +147,7 @@ std::string ReadHeadLine(std::string_view first, Words words, std::string_view f
   if (first == "token") {
     const std::string_view a = words.Next();
     const bool fits =
-        !a.empty() && a.size() <= kMaxTokenLength && std::ranges::all_of(a, IsTokenChar);
+        !a.empty() && a.size() <= kMaxTokenLength && std::all_of(a.begin(), a.end(), IsTokenChar);
     if (!fits || !words.Next().empty())
       return "token needs 1 to 100 of A-Z a-z 0-9 _ - :, got " + Quoted(a.substr(0, 20));
     script.token = a;

@@ -61,7 +61,7 @@ std::string Shown(std::string_view text, size_t most = 40) {
 }
 
 bool IsTickNumber(std::string_view word) {
-  return !word.empty() && std::ranges::all_of(word, [](char c) { return c >= '0' && c <= '9'; });
+  return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool IsHeadWord(std::string_view word) {
