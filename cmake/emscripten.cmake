@@ -75,19 +75,19 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
 endif()
 
 # ---- Compile and link flags -----------------------------------------------------
-# C++ exceptions are caught in three places: the options (CLI11 reports a bad
-# one by throwing), the settings file (toml++) and the numbers of a script
-# (std::stol); Emscripten's default is to abort on any throw. Its handling is
+# C++ exceptions are caught in two places: the options (CLI11 reports a bad
+# one by throwing) and the settings file's reader (toml++); Emscripten's
+# default is to abort on any throw. Its handling is
 # its own, in JavaScript (its library cache has no build for WebAssembly's
 # native exception handling, and LLVM 14 is too old for it): every call that
 # an exception could unwind through a function with something to clean up
 # becomes a call out to JavaScript and back, which costs code and time. So
-# only those three files are compiled for it. The throws they catch happen
+# only those two files are compiled for it. The throws they catch happen
 # within them (the two libraries are header-only and used there alone) or in
 # the C++ library, which the link takes with exceptions; anywhere else a throw
 # is not caught and ends the program, as on the desktop.
 set(ZANDROK_WEB_CATCHING ${CMAKE_SOURCE_DIR}/src/app/options.cpp
-    ${CMAKE_SOURCE_DIR}/src/persist/settings.cpp ${CMAKE_SOURCE_DIR}/src/replay/script.cpp)
+    ${CMAKE_SOURCE_DIR}/src/persist/settings_read.cpp)
 set_property(SOURCE ${ZANDROK_WEB_CATCHING} APPEND PROPERTY COMPILE_OPTIONS -fexceptions)
 add_link_options(-fexceptions)
 
