@@ -11,8 +11,8 @@
 // writes bit by bit in a subfolder (a session's recording in runs/ as it
 // goes, the index of kept runs) are stored a second after their last write
 // and when the page is hidden; a file the game removes (a pruned run, a run
-// that left the outbox, a used seed token) is deleted from the storage too,
-// but only one this tab read or stored, never another tab's new file. A
+// that left the outbox, a used seed token) is deleted from the storage too
+// (only a file this tab's game removed, never the whole folder's others). A
 // file's folders are stored with it, since the load makes a folder before
 // the files in it.
 // Each store is one transaction on the file's record that reads it and then
@@ -40,7 +40,6 @@ ZandrokWeb.storage = {
   said: null,    // the trouble said last (null once a store succeeded): each is said once
   stores: 0,     // stores completed in this visit (for tests)
   channel: null,
-  stored: {},    // path -> true for every file the database holds as far as this tab knows
   written: {},   // path -> true for a file of a subfolder written since it was last stored
   timer: null,   // the store of the written files, a second after the last write
   pending: 0,    // transactions of written files under way
@@ -76,7 +75,6 @@ ZandrokWeb.storage = {
       var path = dir.replace(/\/?$/, '/') + name;
       if (FS.isFile(FS.stat(path).mode)) self.known[path] = FS.readFile(path);
     });
-    self.list(dir);
     self.watch();
     if (typeof BroadcastChannel == 'function') {
       self.channel = new BroadcastChannel('zandrok-player-files');
@@ -134,18 +132,6 @@ ZandrokWeb.storage = {
       Object.keys(this.written).length === 0 && !this.pending;
   },
 
-  // Every file under dir, as stored (the load wrote them all).
-  list: function (dir) {
-    var self = this;
-    FS.readdir(dir).forEach(function (name) {
-      if (name === '.' || name === '..') return;
-      var path = dir.replace(/\/?$/, '/') + name;
-      var mode = FS.stat(path).mode;
-      if (FS.isDir(mode)) self.list(path);
-      else if (FS.isFile(mode)) self.stored[path] = true;
-    });
-  },
-
   // The part of path inside the player's folder, or null outside it.
   inside: function (path) {
     var top = this.folder.replace(/\/?$/, '/');
@@ -159,6 +145,17 @@ ZandrokWeb.storage = {
     var self = this;
     var write = FS.write;
     var unlink = FS.unlink;
+    var rename = FS.rename;
+    // A rename over a file (every whole save) leaves the replaced file's node
+    // in this file system's table of names, where a later lookup can find it:
+    // the file would seem to be there after it was removed. It is removed
+    // first, which a rename in one piece of JavaScript does as atomically.
+    FS.rename = function (from, to) {
+      var target = FS.analyzePath(to);
+      if (target.exists && target.object && FS.isFile(target.object.mode) && FS.analyzePath(from).exists)
+        unlink.call(FS, to);
+      return rename.apply(this, arguments);
+    };
     FS.write = function (stream) {
       var done = write.apply(this, arguments);
       var inner = stream && self.inside(stream.path);
@@ -168,8 +165,9 @@ ZandrokWeb.storage = {
     FS.unlink = function (path) {
       unlink.apply(this, arguments);
       if (self.inside(path) === null) return;
+      // What this tab knows of the stored copy stays until the delete is
+      // done: a store still under way must not take it for another tab's.
       delete self.waiting[path];
-      delete self.known[path];
       self.wrote(path);
     };
   },
@@ -197,8 +195,8 @@ ZandrokWeb.storage = {
   },
 
   // One transaction for the files written or removed since the last: a file
-  // that is there is stored as it is, one that is gone is deleted where the
-  // database holds it. A temporary file that was renamed is neither.
+  // that is there is stored as it is, one that is gone is deleted (for a
+  // temporary file that was renamed, a delete of nothing).
   keepWritten: function () {
     var self = this;
     clearTimeout(self.timer);
@@ -209,25 +207,22 @@ ZandrokWeb.storage = {
     try {
       var transaction = self.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
       var records = transaction.objectStore(IDBFS.DB_STORE_NAME);
-      var put = {};
+      var gone = [];
       paths.forEach(function (path) {
         var there = FS.analyzePath(path).exists && FS.isFile(FS.stat(path).mode);
         if (there) {
           self.putWithFolders(records, path, FS.readFile(path));
-          put[path] = true;
-        } else if (self.stored[path]) {
+        } else {
+          // Also where its first store is still under way (it comes first).
           records.delete(path);
-          put[path] = false;
+          gone.push(path);
         }
       });
       if (transaction.commit) transaction.commit();
       self.pending = (self.pending || 0) + 1;
       transaction.oncomplete = function () {
         self.pending -= 1;
-        for (var path in put) {
-          if (put[path]) self.stored[path] = true;
-          else delete self.stored[path];
-        }
+        gone.forEach(function (path) { delete self.known[path]; });
         self.stores += 1;
       };
       transaction.onabort = function () {
@@ -280,7 +275,6 @@ ZandrokWeb.storage = {
       transaction.oncomplete = function () {
         var merge = theirs !== null && !self.same(theirs, self.known[path]);
         self.known[path] = ours;
-        self.stored[path] = true;
         self.stores += 1;
         self.said = null;
         if (merge) {

@@ -97,6 +97,17 @@ async function noticedRun(page, server, timeout) {
   return { id: decodeURIComponent(href.split('/').pop()), text: await page.locator('#notice').textContent() };
 }
 
+// The paths the browser's storage holds for the page's files.
+const storedPaths = (page) =>
+  page.evaluate(
+    () =>
+      new Promise((resolve, reject) => {
+        const request = Module.zandrokWeb.storage.db.transaction(['FILE_DATA']).objectStore('FILE_DATA').getAllKeys();
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      }),
+  );
+
 async function runOf(server, id) {
   const answer = await fetch(`${server.url}/api/v1/runs/${encodeURIComponent(id)}`);
   assert.equal(answer.status, 200);
@@ -150,6 +161,11 @@ describe('the game online in the page', () => {
     assert.equal(run.name, 'WEB');
     assert.match(noticed.text, new RegExp(`rank ${run.rank}\\b`));
     await storageSettled(page);
+    // The sent run left the outbox in the storage too (else a reload would
+    // bring it back), and the recording being written is stored with its folder.
+    const stored = await storedPaths(page);
+    assert.deepEqual(stored.filter((p) => /\/outbox\/[^/]+$/.test(p)), [], stored.join(' '));
+    assert.ok(stored.some((p) => /\/runs$/.test(p)) && stored.some((p) => /\/runs\/[^/]+\.txt$/.test(p)), stored.join(' '));
 
     // The answer is kept: a reload asks nothing and sends; the session's
     // recording is in runs/ and the outbox is empty, in the browser's storage.
