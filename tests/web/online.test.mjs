@@ -176,11 +176,13 @@ describe('the game online in the page', () => {
     const runs = await folderNames(page, 'runs');
     assert.ok(runs.filter((n) => /^\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(-\d+)?\.txt$/.test(n)).length >= 2, runs.join(' '));
     assert.deepEqual((await folderNames(page, 'outbox')).filter((n) => n.endsWith('.json')), []);
-    // Written as the session went: the level code typed is in it.
+    // Written as the session went: the level code typed is in it (typed over
+    // one tick or several).
     const played = await page.evaluate(() => {
       const dir = window.zandrok.playerDir.replace(/\/$/, '') + '/runs/';
-      const text = (n) => new TextDecoder().decode(window.zandrok.FS.readFile(dir + n));
-      return window.zandrok.FS.readdir(dir).some((n) => n.endsWith('.txt') && /^\d+ type 24911$/m.test(text(n)));
+      const typed = (n) =>
+        [...new TextDecoder().decode(window.zandrok.FS.readFile(dir + n)).matchAll(/^\d+ type (\d+)$/gm)].map((m) => m[1]).join('');
+      return window.zandrok.FS.readdir(dir).some((n) => n.endsWith('.txt') && typed(n).includes('24911'));
     });
     assert.ok(played, 'no recording in runs/ holds the game played');
     watch.assertClean();
