@@ -43,11 +43,12 @@ std::unique_ptr<Store> Store::Open(const std::string& db, std::string& error) {
 
 namespace store {
 
-// Runs are read by their columns, in this order.
-const char* const kRunColumns =
-    "id, status, reason, score, level, start_level, name, bound, token_hash, seed, end_tick,"
-    " game_number, client_version, client_system, recording_hash, submitted_at, judged_at,"
-    " hidden, deleted";
+// Runs are read by their columns, in this order. A macro, so that every query
+// naming them is one literal of the program, with its values bound.
+#define ZANDROK_RUN_COLUMNS                                                                 \
+  "id, status, reason, score, level, start_level, name, bound, token_hash, seed, end_tick," \
+  " game_number, client_version, client_system, recording_hash, submitted_at, judged_at,"   \
+  " hidden, deleted"
 
 long long Int(const soci::row& row, std::size_t i) {
   if (row.get_indicator(i) == soci::i_null) return 0;
@@ -217,8 +218,8 @@ void SqlStore::WriteRuns(soci::session& sql, const std::vector<PendingAdd*>& bat
 std::optional<RunRecord> SqlStore::FindRun(int64_t id) {
   return pool_.With([&](soci::session& sql) -> std::optional<RunRecord> {
     soci::row row;
-    sql << std::string("SELECT ") + kRunColumns + " FROM runs WHERE id = :id AND deleted = 0",
-        soci::use(id), soci::into(row);
+    sql << "SELECT " ZANDROK_RUN_COLUMNS " FROM runs WHERE id = :id AND deleted = 0", soci::use(id),
+        soci::into(row);
     if (!sql.got_data()) return std::nullopt;
     return RunFromRow(row);
   });
@@ -238,10 +239,9 @@ std::vector<RunRecord> SqlStore::RunsOfToken(const std::string& token_hash) {
   return pool_.With([&](soci::session& sql) {
     std::vector<RunRecord> runs;
     if (token_hash.empty()) return runs;  // unbound runs share no session
-    soci::rowset<soci::row> rows =
-        (sql.prepare << std::string("SELECT ") + kRunColumns +
-                            " FROM runs WHERE token_hash = :t ORDER BY id",
-         soci::use(token_hash));
+    soci::rowset<soci::row> rows = (sql.prepare << "SELECT " ZANDROK_RUN_COLUMNS
+                                                   " FROM runs WHERE token_hash = :t ORDER BY id",
+                                    soci::use(token_hash));
     for (const soci::row& row : rows) runs.push_back(RunFromRow(row));
     return runs;
   });

@@ -23,8 +23,7 @@ inline int StatusCode(RunStatus s) {
 long long Int(const soci::row& row, std::size_t i);
 std::string Text(const soci::row& row, std::size_t i);
 
-// The columns FindRun and RunsOfToken read, in RunFromRow's order.
-extern const char* const kRunColumns;
+// A run from a row of the columns FindRun and RunsOfToken read (store.cpp).
 RunRecord RunFromRow(const soci::row& row);
 
 // Unix seconds at which the period began (UTC).
