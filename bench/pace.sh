@@ -9,7 +9,10 @@
 #   bash bench/pace.sh [path/to/zandrok] [seconds in the menu] [extra options...]
 #
 # Run by hand on a quiet machine; extra options go to the game (for example
-# --renderer accelerated or --vsync).
+# --renderer accelerated or --vsync). With the sender busy: give
+# --scores-server URL (a server slow or away) and PACE_OUTBOX_RUN=FILE, a run
+# (the body of POST /api/v1/runs) put in the player's outbox before each
+# session, so that the game tries to send it while the ticks are measured.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 game=$(realpath "${1:-$here/../build/zandrok}")
@@ -22,6 +25,10 @@ source "$here/../scripts/xwindow.sh"
 work=$(mktemp -d)
 cd "$work"
 export XDG_DATA_HOME="$work/home" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+if [ -n "${PACE_OUTBOX_RUN:-}" ]; then
+  mkdir -p "$work/home/zandrok/outbox"
+  cp "$PACE_OUTBOX_RUN" "$work/home/zandrok/outbox/20270101-000000-000.json"
+fi
 openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null; rm -rf "$work"' EXIT

@@ -17,8 +17,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/locations.h"
+#include "app/online_link.h"
 #include "app/options.h"
 #include "app/run_modes.h"
 #include "core/game.h"
@@ -49,7 +51,16 @@ struct Page {
   bool sheets_in = false;          // and installed
   bool held = false;               // the session waits for them
   std::shared_ptr<Assets> sheets;  // the menus' sheets, decoded ahead
+  std::string offered_server;      // the page's scores server (kOfferedServer)
+  std::string player_dir;          // empty where none could be found
+  // While sending is on: the link to the scores server, made before the
+  // session (whose seams point into it) and polled by it every frame.
+  std::unique_ptr<OnlineLink> online;
 };
+
+// The page's own word before the game's options: the scores server that
+// served it or that ?scores= names, which the page asks the player about.
+constexpr std::string_view kOfferedServer = "--page-scores-server";
 Page page;
 
 // The page says that the game has ended, and how (its exit code).
@@ -75,13 +86,43 @@ void OneFrame() {
   Ended(page.session->Close());
 }
 
-// Once the player's folder is there: the session opens and its frames begin.
+// The scores server the page was served by or given (?scores=), when the
+// player has not yet said whether this device's games go to it: the saved
+// [online] table names another server or none, and the command line said
+// nothing. Empty when there is nothing to ask.
+std::string ServerToAsk(const SessionOptions& session) {
+  if (!page.options.replay_path.empty() || page.options.settings.online_server ||
+      page.options.settings.online_send)
+    return {};
+  const std::string& server = page.offered_server;
+  if (!UsableServerAddress(server) || session.settings.online.server == server) return {};
+  return server;
+}
+
+void Start();
+
+// The player's answer: taken as --scores-server URL or --no-scores-server
+// would be (kept in the settings file with the session's first save), and
+// the session starts.
+void Answered(const std::string& server, bool send) {
+  page.options.settings.online_server = server;
+  page.options.settings.online_send = send;
+  Start();
+}
+
+// Once the player's folder is there: the session opens and its frames begin,
+// unless the page must first ask whether to send games to its scores server.
 void Start() {
   page.session_options = WindowSessionOptions(page.options, page.started_ns);
+  if (const std::string server = ServerToAsk(page.session_options); !server.empty()) {
+    EM_ASM(Module['askOnline'](UTF8ToString($0)), server.c_str());
+    return;
+  }
   page.session_options.frame_burst = kFrameBurst;
   page.session_options.sheets_follow = true;
   page.session_options.start_at_once = true;
   page.session_options.decoded_sheets = page.sheets;
+  page.online = OnlineLink::Start(page.session_options, page.player_dir);
   page.session = std::make_unique<WindowSession>(page.session_options);
   if (const int failed = page.session->Open()) {
     Ended(failed);
@@ -172,10 +213,45 @@ EMSCRIPTEN_KEEPALIVE void zandrok_set_touch_settings(int size, int opacity, int 
   page.session->SetTouchSettings(t);
 }
 
+// The player answered the page's question about its scores server `server`
+// (once, before the session starts): send this device's games there or not.
+EMSCRIPTEN_KEEPALIVE void zandrok_answer_online(const char* server, int send) {
+  if (page.session || page.over || !UsableServerAddress(server)) return;
+  Answered(server, send != 0);
+}
+
+// The [online] settings in force, as "send server" (0 or 1, then the
+// address, empty for none); empty before the session opens.
+EMSCRIPTEN_KEEPALIVE const char* zandrok_online() {
+  static std::string text;
+  if (!page.session || !page.session->game()) return "";
+  const OnlineSettings& o = page.session->settings().online;
+  text = std::string(o.send ? "1 " : "0 ") + o.server;
+  return text.c_str();
+}
+
+// The gear panel turned sending on or off: kept in the settings file for
+// the page's next start (this session goes on as it began).
+EMSCRIPTEN_KEEPALIVE int zandrok_set_online_send(int send) {
+  if (!page.session || page.session_options.settings_file.empty()) return 0;
+  SettingsChange change;
+  change.online_send = send != 0;
+  std::string error;
+  if (SaveSettingsChange(page.session_options.settings_file, change, error)) return 1;
+  std::fprintf(stderr, "zandrok: the settings cannot be saved: %s\n", error.c_str());
+  return 0;
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
   page.started_ns = MonotonicNs();
+  if (argc >= 3 && argv[1] == kOfferedServer) {
+    page.offered_server = argv[2];
+    argv[2] = argv[0];
+    argv += 2;
+    argc -= 2;
+  }
   if (const std::optional<int> stop = ParseOptions(argc, argv, page.options)) {
     Ended(*stop);
     return *stop;
@@ -193,6 +269,7 @@ int main(int argc, char** argv) {
     Start();  // the session's own look for the folder says what is wrong
     return 0;
   }
+  page.player_dir = dir;
   OpenPlayerFolder(dir, Start);
   // While the browser reads the folder: the menus' sheets (unless the
   // folder was there at once, and the session has begun already).

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/locations.h"
+#include "app/online_link.h"
 #include "app/options.h"
 #include "persist/settings.h"
 #include "platform/files.h"
@@ -18,6 +19,8 @@
 #include "session/window_session.h"
 
 namespace {
+
+constexpr int kReplayFetchMs = 20000;  // the whole fetch of a --replay address
 
 bool LoadScript(const std::string& path, Script& script) {
   std::ifstream in(PathFromUtf8(path));
@@ -87,7 +90,13 @@ SessionOptions WindowSessionOptions(const Options& o, uint64_t started_ns) {
 }
 
 int RunInWindow(const Options& o, uint64_t started_ns) {
-  return RunWindowSession(WindowSessionOptions(o, started_ns));
+  SessionOptions session = WindowSessionOptions(o, started_ns);
+  // A replay of an address waits for it before the window opens.
+  session.fetch_replay = FetchWithHttpClient(kReplayFetchMs);
+  // Made before the session, and gone after it: the seams point into it.
+  std::string ignored;
+  const std::unique_ptr<OnlineLink> online = OnlineLink::Start(session, UserDataDir(ignored));
+  return RunWindowSession(session);
 }
 
 int RunHeadlessGame(const Options& o) {

@@ -4,10 +4,17 @@
 // IndexedDB holds one record per file, by its path, as IDBFS keeps them. All
 // of it is loaded once, before the first tick.
 //
-// After that the page stores only the file the game has just saved: never
-// the whole folder, and never a delete. (A write-back of the whole folder
-// deletes every stored file the tab does not hold and puts back its own older
-// copies of the others: a tab left open undid what another tab had saved.)
+// After that the page stores only the file the game has just saved, never
+// the whole folder. (A write-back of the whole folder deletes every stored
+// file the tab does not hold and puts back its own older copies of the
+// others: a tab left open undid what another tab had saved.) Files the game
+// writes bit by bit in a subfolder (a session's recording in runs/ as it
+// goes, the index of kept runs) are stored a second after their last write
+// and when the page is hidden; a file the game removes (a pruned run, a run
+// that left the outbox, a used seed token) is deleted from the storage too
+// (only a file this tab's game removed, never the whole folder's others). A
+// file's folders are stored with it, since the load makes a folder before
+// the files in it.
 // Each store is one transaction on the file's record that reads it and then
 // writes this tab's file; IndexedDB runs such transactions on one store one
 // at a time, across tabs too. Where the read shows that another tab has
@@ -33,6 +40,9 @@ ZandrokWeb.storage = {
   said: null,    // the trouble said last (null once a store succeeded): each is said once
   stores: 0,     // stores completed in this visit (for tests)
   channel: null,
+  written: {},   // path -> true for a file of a subfolder written since it was last stored
+  timer: null,   // the store of the written files, a second after the last write
+  pending: 0,    // transactions of written files under way
 
   // Mounts the folder dir, loads it from the database and then calls ready().
   open: function (dir, ready) {
@@ -65,6 +75,7 @@ ZandrokWeb.storage = {
       var path = dir.replace(/\/?$/, '/') + name;
       if (FS.isFile(FS.stat(path).mode)) self.known[path] = FS.readFile(path);
     });
+    self.watch();
     if (typeof BroadcastChannel == 'function') {
       self.channel = new BroadcastChannel('zandrok-player-files');
       self.channel.onmessage = function (event) { self.refresh(String(event.data)); };
@@ -112,11 +123,117 @@ ZandrokWeb.storage = {
   // Stores every file whose latest save has not reached the database.
   flush: function () {
     for (var path in this.waiting) this.store(path);
+    this.keepWritten();
   },
 
   // Whether every save has reached the database (for tests).
   settled: function () {
-    return Object.keys(this.waiting).length === 0 && Object.keys(this.busy).length === 0;
+    return Object.keys(this.waiting).length === 0 && Object.keys(this.busy).length === 0 &&
+      Object.keys(this.written).length === 0 && !this.pending;
+  },
+
+  // The part of path inside the player's folder, or null outside it.
+  inside: function (path) {
+    var top = this.folder.replace(/\/?$/, '/');
+    return typeof path === 'string' && path.indexOf(top) === 0 ? path.substring(top.length) : null;
+  },
+
+  // Hears of the page's file system's writes and removes in the folder.
+  // Writes at its top are the game's whole saves (save, above), and their
+  // temporary files, which are renamed before the store would run.
+  watch: function () {
+    var self = this;
+    var write = FS.write;
+    var unlink = FS.unlink;
+    var rename = FS.rename;
+    // A rename over a file (every whole save) leaves the replaced file's node
+    // in this file system's table of names, where a later lookup can find it:
+    // the file would seem to be there after it was removed. It is removed
+    // first, which a rename in one piece of JavaScript does as atomically.
+    FS.rename = function (from, to) {
+      var target = FS.analyzePath(to);
+      if (target.exists && target.object && FS.isFile(target.object.mode) && FS.analyzePath(from).exists)
+        unlink.call(FS, to);
+      return rename.apply(this, arguments);
+    };
+    FS.write = function (stream) {
+      var done = write.apply(this, arguments);
+      var inner = stream && self.inside(stream.path);
+      if (inner && inner.indexOf('/') > 0) self.wrote(stream.path);
+      return done;
+    };
+    FS.unlink = function (path) {
+      unlink.apply(this, arguments);
+      if (self.inside(path) === null) return;
+      // What this tab knows of the stored copy stays until the delete is
+      // done: a store still under way must not take it for another tab's.
+      delete self.waiting[path];
+      self.wrote(path);
+    };
+  },
+
+  wrote: function (path) {
+    var self = this;
+    self.written[path] = true;
+    if (self.timer === null)
+      self.timer = setTimeout(function () { self.keepWritten(); }, 1000);
+  },
+
+  // The record of a file's folders (up to the player's folder), then of the
+  // file itself, put in `records`.
+  putWithFolders: function (records, path, contents) {
+    var inner = this.inside(path);
+    var top = this.folder.replace(/\/?$/, '/');
+    var parts = inner.split('/');
+    for (var i = 1; i < parts.length; ++i) {
+      var folder = top + parts.slice(0, i).join('/');
+      var at = FS.stat(folder);
+      records.put({ timestamp: at.mtime, mode: at.mode }, folder);
+    }
+    var stat = FS.stat(path);
+    records.put({ timestamp: stat.mtime, mode: stat.mode, contents: contents }, path);
+  },
+
+  // One transaction for the files written or removed since the last: a file
+  // that is there is stored as it is, one that is gone is deleted (for a
+  // temporary file that was renamed, a delete of nothing).
+  keepWritten: function () {
+    var self = this;
+    clearTimeout(self.timer);
+    self.timer = null;
+    var paths = Object.keys(self.written);
+    self.written = {};
+    if (!self.db || !paths.length) return;
+    try {
+      var transaction = self.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      var records = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      var gone = [];
+      paths.forEach(function (path) {
+        var there = FS.analyzePath(path).exists && FS.isFile(FS.stat(path).mode);
+        if (there) {
+          self.putWithFolders(records, path, FS.readFile(path));
+        } else {
+          // Also where its first store is still under way (it comes first).
+          records.delete(path);
+          gone.push(path);
+        }
+      });
+      if (transaction.commit) transaction.commit();
+      self.pending = (self.pending || 0) + 1;
+      transaction.oncomplete = function () {
+        self.pending -= 1;
+        gone.forEach(function (path) { delete self.known[path]; });
+        self.stores += 1;
+      };
+      transaction.onabort = function () {
+        self.pending -= 1;
+        // Tried again with the next write, or when the page is hidden.
+        paths.forEach(function (path) { self.written[path] = true; });
+        self.trouble(transaction.error || new Error('the transaction was cut short'));
+      };
+    } catch (e) {
+      self.trouble(e);
+    }
   },
 
   // One transaction: the stored copy is read, then this tab's file is
@@ -139,9 +256,13 @@ ZandrokWeb.storage = {
       if (trouble) self.trouble(trouble);
       if (again) self.store(path);
     };
+    if (!FS.analyzePath(path).exists) {  // removed since (its delete is under way)
+      delete self.waiting[path];
+      finish(null);
+      return;
+    }
     try {
       var ours = FS.readFile(path);
-      var stat = FS.stat(path);
       var theirs = null;
       var transaction = self.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
       var records = transaction.objectStore(IDBFS.DB_STORE_NAME);
@@ -149,7 +270,7 @@ ZandrokWeb.storage = {
         var record = event.target.result;
         theirs = record ? record.contents : undefined;
       };
-      records.put({ timestamp: stat.mtime, mode: stat.mode, contents: ours }, path);
+      self.putWithFolders(records, path, ours);
       if (transaction.commit) transaction.commit();
       transaction.oncomplete = function () {
         var merge = theirs !== null && !self.same(theirs, self.known[path]);

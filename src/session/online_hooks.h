@@ -30,6 +30,9 @@ struct OnlineHooks {
   std::function<void(std::string json_body)> submit;
   // The latest judged result the sender knows; nullopt: none yet.
   std::function<std::optional<WorldResult>()> latest_result;
+  // Once every pass of the session's loop, before its ticks, focused or not
+  // (the answers that came, the next request): it must return at once.
+  std::function<void()> frame;
 };
 
 // Gets the text at an http or https address; false with a one-line reason.

@@ -272,6 +272,7 @@ int WindowSession::Open() {
 bool WindowSession::Frame() {
   State& s = *s_;
   if (!s.running) return false;
+  if (s.options.online.frame) s.options.online.frame();
   s.ran = 0;
   s.held = s.HoldForSheets();
   if (s.held) {

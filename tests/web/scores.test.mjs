@@ -12,7 +12,7 @@
 // build/data (the normal build), dist/zandrok-VERSION-web (scripts/build-web.sh), and Debian's
 // sqlite3 shell.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -20,47 +20,10 @@ import { after, before, describe, test } from 'node:test';
 import { commandLine } from '../../web/page/command-line.js';
 import { leaveTo } from '../../web/page/keys.js';
 import { launchChromium, openPage } from './lib.mjs';
+import { serverExe, sleep, startServer } from './scores-server.mjs';
 import { comparableDump, kModeMainMenu, kModePlay, linuxEnd, release, root } from './game.mjs';
 
-const serverExe = process.env.ZANDROK_SERVER || path.join(root, 'build/zandrok-server');
 const genuine = path.join(root, 'tests/runs/genuine.txt');
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// The server on a port of 127.0.0.1 it picks itself (one picked here and
-// bound later could be taken meanwhile by another test), until it answers
-// /readyz.
-async function startServer(work) {
-  const db = path.join(work, 'scores.db');
-  const child = spawn(
-    serverExe,
-    // The visits of these tests come from one address faster than a player's.
-    ['--listen', '127.0.0.1:0', '--db', db, '--web', release, '--data', path.join(root, 'build/data'), '--verifiers', '1', '--rate', '1000', '--burst', '1000'],
-    { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, XDG_DATA_HOME: path.join(work, 'home') } },
-  );
-  let log = '';
-  child.stderr.on('data', (data) => (log += data));
-  let url = null;
-  for (const deadline = Date.now() + 30_000; ; await sleep(100)) {
-    if (child.exitCode !== null) throw new Error(`zandrok-server ended (${child.exitCode}):\n${log}`);
-    const listening = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(log);
-    if (listening) url = listening[1];
-    const ready = url && (await fetch(url + '/readyz').then((r) => r.ok, () => false));
-    if (ready) break;
-    if (Date.now() > deadline) throw new Error(`zandrok-server never became ready:\n${log}`);
-  }
-  return {
-    url,
-    db,
-    log: () => log,
-    stop: () =>
-      new Promise((resolve) => {
-        if (child.exitCode !== null) return resolve();
-        child.once('exit', resolve);
-        child.kill('SIGTERM');
-      }),
-  };
-}
 
 // Waits until the game shows screen `mode`. (Not game-page.mjs's untilState,
 // which evaluates its predicate from a string: /play/'s CSP forbids that.)
@@ -229,11 +192,14 @@ describe('the scores page', () => {
     page.on('request', (request) => {
       if (!request.url().startsWith(server.url)) elsewhere.push(request.url());
     });
-    for (const [replay, notice] of [
-      ['/api/v1/runs/999999/recording', /recording could not be fetched.*404/],
-      ['http://localhost:9/road.txt', /only from this site or its scores server/],
+    // A recording refused leaves a plain visit of /play/, which asks first
+    // whether to send games to the world table.
+    for (const [replay, notice, asked] of [
+      ['/api/v1/runs/999999/recording', /recording could not be fetched.*404/, false],
+      ['http://localhost:9/road.txt', /only from this site or its scores server/, true],
     ]) {
       await page.goto(`${server.url}/play/?replay=${encodeURIComponent(replay)}`);
+      if (asked) await page.click('#online button:text("No")');
       await untilMode(page, kModeMainMenu);
       assert.match(await page.textContent('#notice'), notice, replay);
       assert.equal(await page.evaluate(() => window.zandrok.ended), null);

@@ -475,7 +475,11 @@ describe('the game by touch', { skip: !release && 'no dist/zandrok-VERSION-web: 
     await page.tap('#touch-settings label:nth-of-type(3) input');
     await page.tap('#touch-settings label:nth-of-type(4) input');
     await page.locator('#touch-settings input[type=range]').first().fill('130');
-    await page.tap('#touch-settings button');
+    // The newest recording (this session's own, written as it goes) as a download.
+    const [download] = await Promise.all([page.waitForEvent('download'), page.tap('#download-run')]);
+    assert.match(download.suggestedFilename(), /^zandrok-\d{4}-\d\d-\d\d_[\d-]+\.txt$/);
+    assert.match(fs.readFileSync(await download.path(), 'utf8'), /^# Zandrok session\nrules \d+\n/);
+    await page.tap('#touch-settings button:text("Done")');
     await page.waitForSelector('#touch-settings', { state: 'hidden' });
     const after = await controlsOf(page);
     assert.ok(after.stick.x > viewport.width / 2 && after.fire.x < viewport.width / 2, 'the stick is not on the right');

@@ -14,6 +14,8 @@
 //                    touch-pad.js, touch-settings.js, device-keyboard.js)
 //   keep-storage.js  asking the browser to keep the player's files
 //   offline.js       the service worker (offline play) and the update notice
+//   online.js        the world table: the question, the rank's notice, the
+//                    gear panel's rows
 //   marks.js         waiting for the page's milestones
 // The player's folder and the sound themselves live in the game's own script
 // (src/platform/web_*.pre.js), since they work on its file system and mixer.
@@ -24,6 +26,7 @@ import { keepBrowserKeys, leaveOnEscape } from './keys.js';
 import { loadGame } from './loader.js';
 import { keepOffline } from './offline.js';
 import { showMessage, showNotice } from './messages.js';
+import { offeredServer, startOnline } from './online.js';
 import { playLayer } from './sound-start.js';
 import { startTouch } from './touch.js';
 
@@ -52,6 +55,10 @@ function start() {
   if (refused !== null) {
     showNotice('Zandrok: a recording is watched only from this site or its scores server.', 12);
   }
+  // The page's scores server goes to the game before its options (main_web.cpp
+  // asks the player about it once); a recording watched sends nothing.
+  const server = replay ? null : offeredServer(location.href, new URLSearchParams(location.search).get('scores'));
+  if (server) args.unshift('--page-scores-server', server);
   const webgl = args.includes('software') ? null : hasWebGL();
   if (webgl === false) {
     showNotice('This browser offers no WebGL: Zandrok draws in software, which may be slower.', 8);
@@ -68,6 +75,7 @@ function start() {
   // only to ask is not cheap where WebGL draws in software.
   if (webgl !== null) Module.webglOffered = webgl;
   keepStorage(Module);
+  startOnline(Module);
   startTouch(canvas, Module);
   // A recording that cannot be fetched costs only itself: the game starts
   // at its menu with a line saying why.

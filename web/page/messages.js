@@ -28,11 +28,17 @@ export function showMessage(text, detail, action) {
   message.classList.remove('hidden');
 }
 
-// A line at the bottom of the page for `seconds` (a newer one takes its place).
+// A line at the bottom of the page for `seconds` (a newer one takes its
+// place), with a link after it when `link` ({ href, text }) is given.
 let noticeTimer = null;
-export function showNotice(text, seconds) {
+export function showNotice(text, seconds, link = null) {
   const notice = byId('notice');
   notice.textContent = text;
+  if (link) {
+    const a = Object.assign(document.createElement('a'), { href: link.href, textContent: link.text, target: '_blank' });
+    a.rel = 'noopener';
+    notice.append(' ', a);
+  }
   notice.classList.remove('hidden');
   clearTimeout(noticeTimer);
   noticeTimer = setTimeout(() => notice.classList.add('hidden'), seconds * 1000);

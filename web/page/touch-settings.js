@@ -5,15 +5,16 @@
 // made, when the page hands it to the game, which keeps it in its settings
 // file (the [touch] table) with the rest of the player's settings.
 
-// `min`, `max`: the size's range in percent.
-export function touchSettingsPanel({ min, max, onChange }) {
+// `min`, `max`: the size's range in percent; `rows()`: more of the page's
+// settings (online.js), put below the controls' own.
+export function touchSettingsPanel({ min, max, onChange, rows = () => [] }) {
   let panel = null;
   let fields = null;
 
   function build() {
     panel = document.createElement('div');
     panel.id = 'touch-settings';
-    panel.className = 'hidden';
+    panel.className = 'panel hidden';
     panel.setAttribute('role', 'dialog');
     panel.setAttribute('aria-label', 'Touch controls');
     const title = document.createElement('h2');
@@ -52,6 +53,7 @@ export function touchSettingsPanel({ min, max, onChange }) {
     for (const input of Object.values(fields)) input.addEventListener('change', () => changed(true));
     // The opacity shows while its slider moves.
     fields.opacity.addEventListener('input', () => changed(false));
+    for (const more of rows()) panel.appendChild(more);
     const done = document.createElement('button');
     done.textContent = 'Done';
     done.addEventListener('click', close);

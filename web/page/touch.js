@@ -283,6 +283,7 @@ export function startTouch(canvas, Module) {
   const panel = touchSettingsPanel({
     min: MIN_SIZE,
     max: MAX_SIZE,
+    rows: () => (Module.settingsRows ? Module.settingsRows() : []),
     onChange(changed, keep) {
       Object.assign(settings, changed);
       if (shown) place();
