@@ -36,6 +36,8 @@ chmod 0755 "$stage/usr/games/zandrok"
 
 # Depends: the libraries the game links, as dpkg-shlibdeps finds their
 # packages (it wants a debian/control to stand in), and the sound font.
+# Recommends: libcurl, which the game loads itself for the world table (it
+# plays without it; dpkg-shlibdeps cannot see a library loaded at run time).
 mkdir -p "$work/shlibs/debian"
 printf 'Source: zandrok\n\nPackage: zandrok\nArchitecture: amd64\n' >"$work/shlibs/debian/control"
 shlibs=$(cd "$work/shlibs" && dpkg-shlibdeps -O "$stage/usr/games/zandrok" 2>"$work/shlibdeps.log") ||
