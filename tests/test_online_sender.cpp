@@ -114,6 +114,7 @@ TEST(OnlineSender, EachAnswerToAPostLeavesTheOutboxAsItShould) {
       EXPECT_EQ(line, c.refused);
     }
     EXPECT_EQ(f.sender.Notice(), c.notice);
+    EXPECT_EQ(f.sender.Held(), c.waits);  // the highscore list says runs wait
     EXPECT_EQ(f.sender.Watching(), c.watching);
   }
 }
@@ -127,6 +128,7 @@ TEST(OnlineSender, RunsBehindAFailureWaitTooAndThenGoOneAtATime) {
   f.sender.Tick(kNow);
   f.sender.Tick(kNow + 29);  // the second run is due, but the server is away
   EXPECT_EQ(f.client.sent.size(), 1u);
+  EXPECT_TRUE(f.sender.Held());
   f.sender.Tick(kNow + 30);
   ASSERT_EQ(f.client.sent.size(), 2u);
   EXPECT_EQ(f.client.sent[1].body, R"({"n":1})");  // oldest first
@@ -135,6 +137,7 @@ TEST(OnlineSender, RunsBehindAFailureWaitTooAndThenGoOneAtATime) {
   ASSERT_EQ(f.client.sent.size(), 3u);
   EXPECT_EQ(f.client.sent[2].body, R"({"n":2})");
   EXPECT_EQ(f.sender.Notice(), "");  // the server answered again
+  EXPECT_FALSE(f.sender.Held());
 }
 
 TEST(OnlineSender, TheLatestRunIsWatchedUntilJudgedAndTheResultOutlivesTheGame) {

@@ -68,6 +68,10 @@ TEST(HighscoreList, TheWorldTablesLineBeneathIt) {
        {true, S::Rejected, 0, 0, reason},
        Language::German,
        "Weltrangliste: nicht gewertet - the game ended at ..."},
+      {"waiting for the server",
+       {true, S::Waiting, 0, 0, ""},
+       Language::English,
+       "World table: waiting to send"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

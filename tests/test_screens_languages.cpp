@@ -216,6 +216,12 @@ const std::vector<Scene>& Scenes() {
                       "statistics screen of level 3 (score 1,200)"};
          ShowHighscores(t.g);
        }},
+      {"highscores-world-waiting",
+       [](TestGame& t) {
+         FullTable(t.g);
+         t.g.World = {true, WorldResult::Status::Waiting, 0, 0, ""};
+         ShowHighscores(t.g);
+       }},
       {"highscore-entry",
        [](TestGame& t) {
          FullTable(t.g);

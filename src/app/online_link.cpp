@@ -33,6 +33,12 @@ std::unique_ptr<OnlineLink> OnlineLink::Start(SessionOptions& session,
       std::fprintf(stderr, "zandrok: the run cannot wait in the outbox: %s\n", error.c_str());
   };
   session.online.latest_result = [l]() -> std::optional<WorldResult> {
+    if (l->sender_.Held()) {
+      WorldResult waiting;
+      waiting.online = true;
+      waiting.status = WorldResult::Status::Waiting;
+      return waiting;
+    }
     if (!l->sender_.LatestResult()) return std::nullopt;
     return WorldResultOf(l->sender_.LatestResult());
   };

@@ -118,7 +118,8 @@ struct GameEnd {
 // what the sender last heard; the game itself never reads it.
 struct WorldResult {
   bool online = false;  // sending is on: the line is shown once a game was judged
-  enum class Status { None, Ranked, Rejected } status = Status::None;
+  // Waiting: games wait to be sent, the server having not answered.
+  enum class Status { None, Ranked, Rejected, Waiting } status = Status::None;
   int64_t rank = 0, of = 0;  // Ranked: the place and the size of the table
   std::string reason;        // Rejected: the server's one line (English)
   bool operator==(const WorldResult&) const = default;

@@ -99,6 +99,7 @@ void Sender::Posted(const HttpResponse& response, int64_t now) {
   const int status = response.status;
   if (status == 200 || status == 202) {
     notice_.clear();
+    held_ = false;
     if (!outbox_.MarkSent(id)) Stuck(now);
     const nlohmann::json answer = AnswerObject(response);
     const std::string run = answer.is_object() ? IdText(answer.value("id", nlohmann::json())) : "";
@@ -113,11 +114,13 @@ void Sender::Posted(const HttpResponse& response, int64_t now) {
   if (status >= 400 && status < 500 && status != 429) {
     const std::string reason = ServerError(response);
     notice_ = "scores server refused the run: " + reason;
+    held_ = false;
     if (!outbox_.MarkRefused(id, reason)) Stuck(now);
     return;
   }
   const int wait = outbox_.MarkRetry(id, now, response.retry_after_seconds);
   hold_until_ = now + wait;
+  held_ = true;
   const std::string again = ": will try again in " + WaitText(wait);
   if (status == 0)
     notice_ = "scores server not reachable" + again;
@@ -132,6 +135,7 @@ void Sender::Posted(const HttpResponse& response, int64_t now) {
 void Sender::Stuck(int64_t now) {
   const int wait = RetryWaitSeconds(1, -1);
   hold_until_ = now + wait;
+  held_ = true;
   notice_ =
       "cannot write the outbox in " + outbox_.folder() + ": will try again in " + WaitText(wait);
 }

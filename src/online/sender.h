@@ -38,6 +38,9 @@ class Sender {
   const std::string& Watching() const { return watching_; }
   // One line on what went wrong with the last try; empty while all is well.
   const std::string& Notice() const { return notice_; }
+  // Runs wait in the outbox for the server, which has not taken the last one
+  // tried (no network, busy, unavailable): until a post is taken or refused.
+  bool Held() const { return held_; }
 
  private:
   void Post(const OutboxRun& run, int64_t now);
@@ -59,4 +62,5 @@ class Sender {
   int look_wait_ = 0;       // and the wait after that
   std::optional<JudgedRun> latest_;
   std::string notice_;
+  bool held_ = false;
 };

@@ -38,7 +38,7 @@ void DrawNameCursor(Game& g, const std::string& line, int y) {
 // Beneath the table, while games are sent to a scores server: the world rank
 // of the latest judged one, or that it was not accepted and the server's
 // reason as far as the line has room (it is English, and only its glyphs of
-// the font are drawn).
+// the font are drawn), or that games wait for the server to answer.
 constexpr int kWorldLineY = 480;
 constexpr size_t kWorldLineCells = 53;  // 795 px of the large font
 
@@ -48,6 +48,8 @@ void DrawWorldLine(Game& g) {
   std::string line;
   if (w.status == WorldResult::Status::Ranked) {
     line = TextWith(g, TextId::WorldRank, std::to_string(w.rank), std::to_string(w.of));
+  } else if (w.status == WorldResult::Status::Waiting) {
+    line = TextOf(g, TextId::WorldWaiting);
   } else {
     line = TextOf(g, TextId::WorldNotAccepted);
     if (!w.reason.empty()) line += " - ";

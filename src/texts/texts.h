@@ -66,6 +66,7 @@ enum class TextId : uint8_t {
   NoName,            // the name of an entry confirmed without one
   WorldRank,         // beneath the list: "{}" the place, then "{}" the table's size
   WorldNotAccepted,  // beneath the list: the latest sent game was rejected
+  WorldWaiting,      // beneath the list: games wait for the server to answer
   // Play: the status line, the prompts, the pause and the floating texts.
   StatusScore,
   StatusLives,
