@@ -83,8 +83,8 @@ TEST(OnlineSender, EachAnswerToAPostLeavesTheOutboxAsItShould) {
        "scores server unavailable (HTTP 503): will try again in 30 s", ""},
       {500, R"({"error":"database is locked"})", 600, true, kNow + 600, nullptr,
        "scores server unavailable (database is locked): will try again in 10 min", ""},
-      {0, "", -1, true, kNow + 30, nullptr, "scores server not reachable: will try again in 30 s",
-       ""},
+      {0, "", -1, true, kNow + 30, nullptr,
+       "scores server not reachable (Connection refused): will try again in 30 s", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);

@@ -122,8 +122,9 @@ void Sender::Posted(const HttpResponse& response, int64_t now) {
   hold_until_ = now + wait;
   held_ = true;
   const std::string again = ": will try again in " + WaitText(wait);
-  if (status == 0)
-    notice_ = "scores server not reachable" + again;
+  if (status == 0)  // with the client's reason: no network, no libcurl, ...
+    notice_ = "scores server not reachable" +
+              (response.error.empty() ? "" : " (" + response.error + ")") + again;
   else if (status == 429)
     notice_ = "scores server busy" + again;
   else
