@@ -115,7 +115,8 @@ cp "$work/road/table.dat" "$work/host/groar.dat"
 (cd "$work/host" && "$root/build/zandrok" --data "$root/build/data" "${road_args[@]}" --highscores groar.dat \
   >road.log 2>&1) || { cat "$work/host/road.log"; fail "the build tree's road failed"; }
 jq -e '.HighscoreNames[0] == "BUSY"' "$work/host/end.json" >/dev/null || fail "the road did not end with its name in the table"
-# window_in_root ROOT inside|outside GAME PNG WHAT: GAME in a window of an X
+# window_in_root ROOT inside|outside GAME PNG WHAT [OPTION...]: GAME (with
+# the OPTIONs) in a window of an X
 # server (Xvfb in the root, or the host's, its socket bound into the root),
 # with the sound driver that plays nothing: after a few seconds its screen is
 # copied to PNG and must show the menu (sets colours), the log must show no
@@ -134,21 +135,23 @@ window_in_root() {
     ROOT_BINDS_TEXT="/tmp/.X11-unix:tmp/.X11-unix"
   fi
   in_root "$dir" sh -c '
-    if [ "$1" = inside ]; then
-      Xvfb :$3 -screen 0 1024x768x24 -fbdir /tmp/fb -nolisten tcp >/tmp/xvfb.log 2>&1 &
+    where=$1 game=$2 display=$3
+    shift 3  # the game options are left
+    if [ "$where" = inside ]; then
+      Xvfb :$display -screen 0 1024x768x24 -fbdir /tmp/fb -nolisten tcp >/tmp/xvfb.log 2>&1 &
       xvfb=$!
-      for i in $(seq 100); do [ -e /tmp/.X11-unix/X$3 ] && break; sleep 0.1; done
+      for i in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
     fi
-    cd /tmp && DISPLAY=:$3 SDL_AUDIODRIVER=dummy "$2" --windowed >/tmp/game.log 2>&1 &
-    game=$!
+    cd /tmp && DISPLAY=:$display SDL_AUDIODRIVER=dummy "$game" --windowed "$@" >/tmp/game.log 2>&1 &
+    pid=$!
     sleep 6
-    alive=0; kill -0 $game && alive=1
+    alive=0; kill -0 $pid && alive=1
     cp /tmp/fb/Xvfb_screen0 /tmp/screen.xwd
     status=0
-    [ $alive = 1 ] && { kill -TERM $game; wait $game || status=$?; }
+    [ $alive = 1 ] && { kill -TERM $pid; wait $pid || status=$?; }
     [ -n "${xvfb:-}" ] && kill $xvfb
     [ $alive = 1 ] && [ $status -eq 0 ] || { cat /tmp/game.log; exit 1; }
-  ' _ "$where" "$game" "$display" || fail "$what did not run in a window, or did not quit cleanly"
+  ' _ "$where" "$game" "$display" "${@:6}" || fail "$what did not run in a window, or did not quit cleanly"
   ROOT_BINDS_TEXT=""
   if [ -n "$host_xvfb" ]; then
     kill "$host_xvfb"
@@ -267,7 +270,12 @@ same_as_host "$r/tmp/road2" "the portable archive with the player's folder"
 # The window: the SDL built for the archive loads the desktop's X11 itself,
 # and the music plays through the archive's own sound font (the root has none).
 [ ! -e "$r/usr/share/sounds/sf2" ] || fail "the desktop root has a sound font: it cannot show the archive's is used"
-window_in_root "$r" outside "$game" "$work/menu-portable.png" "the portable game"
+# Sending on, on a system without libcurl (which the game loads itself, so
+# the archive carries none): it plays, and asks for its seed in vain.
+! in_root "$r" /sbin/ldconfig -p | grep -q libcurl ||
+  fail "the desktop root has libcurl: it cannot show that the game plays without it"
+window_in_root "$r" outside "$game" "$work/menu-portable.png" "the portable game" \
+  --scores-server http://127.0.0.1:9
 step "the portable archive: the menu in a window, $colours colours ($work/menu-portable.png), music playing"
 rm -rf "$r"
 
