@@ -47,12 +47,13 @@ struct Page {
   SessionOptions session_options;
   std::unique_ptr<WindowSession> session;
   bool over = false;
-  bool sheets_arrived = false;     // the files of play's sheets are in the file system
-  bool sheets_in = false;          // and installed
-  bool held = false;               // the session waits for them
-  std::shared_ptr<Assets> sheets;  // the menus' sheets, decoded ahead
-  std::string offered_server;      // the page's scores server (kOfferedServer)
-  std::string player_dir;          // empty where none could be found
+  bool sheets_arrived = false;           // the files of play's sheets are in the file system
+  bool sheets_in = false;                // and installed
+  bool held = false;                     // the session waits for them
+  std::shared_ptr<Assets> sheets;        // the menus' sheets, decoded ahead
+  std::string offered_server;            // the page's scores server (kOfferedServer)
+  std::optional<SettingsChange> answer;  // the player's answer about it, once asked
+  std::string player_dir;                // empty where none could be found
   // While sending is on: the link to the scores server, made before the
   // session (whose seams point into it) and polled by it every frame.
   std::unique_ptr<OnlineLink> online;
@@ -101,20 +102,35 @@ std::string ServerToAsk(const SessionOptions& session) {
 
 void Start();
 
-// The player's answer: taken as --scores-server URL or --no-scores-server
-// would be (kept in the settings file with the session's first save), and
-// the session starts.
+// The player's answer, kept for the session that starts now.
 void Answered(const std::string& server, bool send) {
-  page.options.settings.online_server = server;
-  page.options.settings.online_send = send;
+  SettingsChange answer;
+  answer.online_server = server;
+  answer.online_send = send;
+  page.answer = answer;
   Start();
+}
+
+// The answer in force for the session, saved in the settings file on its
+// own (as the gear panel's change is): were it kept with what the command
+// line set, every later save of the session would write it back over a
+// change made since in the gear panel or in another tab.
+void TakeAnswer(SessionOptions& session, const SettingsChange& answer) {
+  session.settings = WithChange(session.settings, answer);
+  session.online.send = session.settings.online.Sending();
+  if (session.settings_file.empty()) return;
+  std::string error;
+  if (!SaveSettingsChange(session.settings_file, answer, error))
+    std::fprintf(stderr, "zandrok: the settings cannot be saved: %s\n", error.c_str());
 }
 
 // Once the player's folder is there: the session opens and its frames begin,
 // unless the page must first ask whether to send games to its scores server.
 void Start() {
   page.session_options = WindowSessionOptions(page.options, page.started_ns);
-  if (const std::string server = ServerToAsk(page.session_options); !server.empty()) {
+  if (page.answer) {
+    TakeAnswer(page.session_options, *page.answer);
+  } else if (const std::string server = ServerToAsk(page.session_options); !server.empty()) {
     EM_ASM(Module['askOnline'](UTF8ToString($0)), server.c_str());
     return;
   }
@@ -230,16 +246,19 @@ EMSCRIPTEN_KEEPALIVE const char* zandrok_online() {
   return text.c_str();
 }
 
-// The gear panel turned sending on or off: kept in the settings file for
-// the page's next start (this session goes on as it began).
+// The gear panel turned sending on or off: kept in the settings file, and
+// in force at once for the games that end from now on, except that a session
+// which began without sending sends from the next start (see
+// WindowSession::SetOnlineSend). Gives whether this session sends now.
 EMSCRIPTEN_KEEPALIVE int zandrok_set_online_send(int send) {
-  if (!page.session || page.session_options.settings_file.empty()) return 0;
-  SettingsChange change;
-  change.online_send = send != 0;
-  std::string error;
-  if (SaveSettingsChange(page.session_options.settings_file, change, error)) return 1;
-  std::fprintf(stderr, "zandrok: the settings cannot be saved: %s\n", error.c_str());
-  return 0;
+  if (!page.session || !page.session->game() || page.over) return 0;
+  page.session->SetOnlineSend(send != 0);
+  return page.session->Sending() ? 1 : 0;
+}
+
+// Whether this session hands its games over to the scores server now.
+EMSCRIPTEN_KEEPALIVE int zandrok_sending() {
+  return page.session && page.session->game() && page.session->Sending() ? 1 : 0;
 }
 
 }  // extern "C"

@@ -37,6 +37,9 @@ class GameWatch {
   // After tick `tick` ran; takes the game's ends. `recording` is the
   // session's so far.
   Seen After(Game& g, long tick, const std::string& recording);
+  // Sending turned on or off while the session runs: it counts for the
+  // games that reach the menu from now on.
+  void SetSend(bool send) { send_ = send; }
 
  private:
   bool send_;

@@ -31,11 +31,12 @@ constexpr long kSteadyTick = 100;  // the pace log's processor time from here on
 
 struct WindowSession::State {
   explicit State(const SessionOptions& o)
-      : options(o), settings(o.settings), own_settings(o.settings_change) {}
+      : options(o), settings(o.settings), own_settings(o.settings_change), sending(o.online.send) {}
 
   const SessionOptions& options;
   Settings settings;
   SettingsChange own_settings;  // the settings this game changed
+  bool sending;                 // games are handed over (options.online.send, unless turned off)
   std::optional<PaceLog> pace;
   // The sheets decode on a second thread while the window and the audio
   // device open and the blank ticks run; the start-up tick waits for them if
@@ -104,7 +105,7 @@ int WindowSession::State::ChooseMachine() {
     return 1;
   }
   g.machine = recorder.get();
-  watch.emplace(options.online.send, options.online.name);
+  watch.emplace(sending, options.online.name);
   return 0;
 }
 
@@ -121,7 +122,10 @@ void WindowSession::State::TakeGameEnds(long tick) {
 
 // While sending is on, the highscore list shows what the world table last said.
 void WindowSession::State::ShowWorldResult() {
-  if (!options.online.send) return;
+  if (!sending) {
+    if (game->World.online) game->World = WorldResult{};
+    return;
+  }
   WorldResult world;
   if (options.online.latest_result)
     if (auto latest = options.online.latest_result()) world = *latest;
@@ -373,6 +377,20 @@ void WindowSession::SetTouchSettings(const TouchSettings& touch) {
   s.settings.touch = touch;
   s.own_settings.touch = touch;
   SaveSettings(s.options.settings_file, s.own_settings);
+}
+
+void WindowSession::SetOnlineSend(bool send) {
+  State& s = *s_;
+  s.settings.online.send = send;
+  SettingsChange change;  // on its own: not one of this game's later saves
+  change.online_send = send;
+  SaveSettings(s.options.settings_file, change);
+  s.sending = send && s.options.online.send;
+  if (s.watch) s.watch->SetSend(s.sending);
+}
+
+bool WindowSession::Sending() const {
+  return s_->sending;
 }
 
 int RunWindowSession(const SessionOptions& options) {

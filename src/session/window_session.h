@@ -91,6 +91,14 @@ class WindowSession {
   // The web page's touch controls were set up anew by the player: they are
   // kept in the settings file.
   void SetTouchSettings(const TouchSettings& touch);
+  // The player turned sending to the scores server on or off: saved in the
+  // settings file on its own, never with this game's own settings (a later
+  // save of theirs must not write an older answer back over it). Off holds back every game that
+  // reaches the menu from now on; on sends them again only where the session began sending (its
+  // runs are bound to the seed the server issued for it), else from the next session.
+  void SetOnlineSend(bool send);
+  // Whether this session hands its games over now.
+  bool Sending() const;
 
   // With sheets_follow, once their files are there: decodes one more of the
   // sheets that followed (one per call, between frames, so the menu keeps

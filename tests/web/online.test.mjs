@@ -203,6 +203,89 @@ describe('the game online in the page', () => {
     assert.deepEqual(posted, []);
   });
 
+  test("the gear panel with a mouse: sending off and on, kept over the session's later saves and reloads", { timeout: 500_000 }, async (t) => {
+    const { context, page, watch } = await openPage(browser, server.url + '/play/');
+    t.after(() => context.close());
+    const sent = [];
+    page.on('request', (r) => r.method() === 'POST' && r.url().endsWith('/api/v1/runs') && sent.push(r.url()));
+    const online = () => page.evaluate(() => Module.ccall('zandrok_online', 'string', [], []));
+    const gear = () => page.evaluate(() => window.zandrok.pageGear());
+    const panel = page.locator('#page-settings');
+    const check = panel.locator('#online-send');
+    async function openPanel() {
+      await page.mouse.move(300, 300);
+      await page.mouse.move(320, 300);
+      await page.locator('#page-gear').click();
+      await panel.waitFor();
+    }
+    async function closePanel() {
+      await page.keyboard.press('Escape');
+      await panel.waitFor({ state: 'hidden' });
+    }
+
+    await page.locator('#online').waitFor();
+    await storeLowTable(page); // the game reads it at its next start
+    await page.locator('#online').getByRole('button', { name: 'No' }).click();
+    await untilMode(page, kModeMainMenu);
+    // At 4:3 the picture fills the window: the gear shows over its corner
+    // only after the mouse moves; where a bar leaves room, it rests there.
+    await until(page, () => window.zandrok.pageGear() === null, undefined, 10_000);
+    await page.mouse.move(200, 200);
+    await page.mouse.move(220, 200);
+    assert.equal((await gear()).over, true);
+    await page.setViewportSize({ width: 1280, height: 720 });
+    await until(page, () => window.zandrok.pageGear() !== null && !window.zandrok.pageGear().over, undefined, 10_000);
+    await page.setViewportSize({ width: 800, height: 600 });
+
+    // On, in a session that began without sending: from the next start. The
+    // panel's keys are its own.
+    await openPanel();
+    assert.equal(await check.isChecked(), false);
+    await check.check();
+    assert.equal(await panel.locator('#online-later').isVisible(), true);
+    const { MenuCursor: cursor } = await state(page);
+    await tap(page, 'ArrowDown');
+    assert.equal((await state(page)).MenuCursor, cursor, 'a key in the panel reached the game');
+    await closePanel();
+    // A later save of the session's own (F11, full screen and back) keeps
+    // the new answer, not the one it started with.
+    const stores = await page.evaluate(() => Module.zandrokWeb.storage.stores);
+    await page.keyboard.press('F11');
+    await page.keyboard.press('F11');
+    await until(page, (n) => Module.zandrokWeb.storage.stores >= n + 2 && Module.zandrokWeb.storage.settled(), stores);
+    const settings = await page.evaluate(() => new TextDecoder().decode(window.zandrok.FS.readFile(window.zandrok.playerDir + 'settings.toml')));
+    assert.match(settings, new RegExp(`\\[online\\]\nserver = "${server.url}"\nname = ""\nsend = true\n`));
+
+    await page.reload();
+    await untilMode(page, kModeMainMenu);
+    assert.equal(await page.locator('#online').count(), 0);
+    assert.equal(await online(), `1 ${server.url}`);
+    await startSound(page);
+    await playGame(page, 'GEAR');
+    const noticed = await noticedRun(page, server, 200_000);
+    assert.equal((await runOf(server, noticed.id)).status, 'verified');
+    assert.equal(sent.length, 1);
+
+    // Off, at once: the next game is not sent.
+    await openPanel();
+    assert.equal(await check.isChecked(), true);
+    await check.uncheck();
+    assert.equal(await panel.locator('#online-later').isVisible(), false);
+    await closePanel();
+    await playGame(page, 'OFF');
+    await storageSettled(page);
+    await page.waitForTimeout(2000);
+    assert.equal(sent.length, 1, 'a game was sent with sending off');
+    assert.deepEqual((await folderNames(page, 'outbox')).filter((n) => n.endsWith('.json')), []);
+
+    await page.reload();
+    await untilMode(page, kModeMainMenu);
+    assert.equal(await online(), `0 ${server.url}`);
+    await openPanel();
+    assert.equal(await check.isChecked(), false);
+    watch.assertClean();
+  });
+
   test('with the server away the run waits in the outbox across a reload, then goes', { timeout: 400_000 }, async (t) => {
     const { context, page } = await openPage(browser, server.url + '/play/');
     t.after(() => context.close());

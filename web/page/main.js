@@ -15,7 +15,8 @@
 //   keep-storage.js  asking the browser to keep the player's files
 //   offline.js       the service worker (offline play) and the update notice
 //   online.js        the world table: the question, the rank's notice, the
-//                    gear panel's rows
+//                    gear panels' rows
+//   page-settings.js the gear and its panel with a mouse and keyboard
 //   marks.js         waiting for the page's milestones
 // The player's folder and the sound themselves live in the game's own script
 // (src/platform/web_*.pre.js), since they work on its file system and mixer.
@@ -27,6 +28,7 @@ import { loadGame } from './loader.js';
 import { keepOffline } from './offline.js';
 import { showMessage, showNotice } from './messages.js';
 import { offeredServer, startOnline } from './online.js';
+import { startPageSettings } from './page-settings.js';
 import { playLayer } from './sound-start.js';
 import { startTouch } from './touch.js';
 
@@ -76,7 +78,9 @@ function start() {
   if (webgl !== null) Module.webglOffered = webgl;
   keepStorage(Module);
   startOnline(Module);
-  startTouch(canvas, Module);
+  const touch = startTouch(canvas, Module);
+  // A recording watched is no session of the player's.
+  if (!replay) startPageSettings(canvas, Module, { touchShown: touch.shown, integerScale: touch.integerScale });
   // A recording that cannot be fetched costs only itself: the game starts
   // at its menu with a line saying why.
   const replayFailed = (error) => {

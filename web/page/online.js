@@ -3,8 +3,9 @@
 // question whether to send this device's games there (asked once, in the
 // page's own panel, before the game starts; the game keeps the answer in
 // its [online] settings), the notice with the rank once the latest sent game
-// is judged, and the rows the gear panel adds: sending on or off, and the
-// newest recording as a download.
+// is judged, and the rows the gear panels add (touch-settings.js on a touch
+// screen, page-settings.js with a mouse): sending on or off, at once for the
+// games that end from then on, and the newest recording as a download.
 import { showNotice } from './messages.js';
 
 // The scores server's address (its origin), else null. `page`: the page's
@@ -104,7 +105,7 @@ export function downloadNewestRun(Module) {
 // Hooks the game's Module: the question
 // (the game calls Module.askOnline before its session starts), the notice
 // (Module.onPlayerFileSaved, after the saves keepStorage hears of), and the
-// rows of the gear panel (Module.settingsRows, which touch.js adds).
+// rows of the gear panels (Module.settingsRows).
 export function startOnline(Module) {
   Module.askOnline = (asked) =>
     ask(asked, (yes) => Module.ccall('zandrok_answer_online', null, ['string', 'number'], [asked, yes ? 1 : 0]));
@@ -129,18 +130,30 @@ export function startOnline(Module) {
     if (shown === undefined) shown = latest ? latest.id : null;
   }, 100);
 
+  // Made anew at each opening of a panel, so that they show the settings as
+  // they are then.
   Module.settingsRows = () => {
     const rows = [];
     const settings = onlineSettings(Module);
     if (settings && settings.server) {
       const line = document.createElement('label');
       const text = document.createElement('span');
-      text.textContent = `Send games to ${hostOf(settings.server)} (from the next start)`;
+      text.textContent = `Send games to ${hostOf(settings.server)}`;
       const check = Object.assign(document.createElement('input'), { type: 'checkbox', checked: settings.send });
       check.id = 'online-send';
-      check.addEventListener('change', () => Module._zandrok_set_online_send(check.checked ? 1 : 0));
       line.append(text, check);
-      rows.push(line);
+      // A session that began without sending plays no seed of the server's:
+      // its games would not count in the table, so sending begins with the
+      // next start.
+      const later = Object.assign(document.createElement('p'), { className: 'detail', textContent: 'From the next start of the game.' });
+      later.id = 'online-later';
+      const showLater = () => (later.hidden = !check.checked || Module._zandrok_sending() === 1);
+      showLater();
+      check.addEventListener('change', () => {
+        Module._zandrok_set_online_send(check.checked ? 1 : 0);
+        showLater();
+      });
+      rows.push(line, later);
     }
     const download = document.createElement('button');
     download.id = 'download-run';

@@ -6,10 +6,12 @@
 // file (the [touch] table) with the rest of the player's settings.
 
 // `min`, `max`: the size's range in percent; `rows()`: more of the page's
-// settings (online.js), put below the controls' own.
+// settings (online.js), put below the controls' own as they are at the
+// panel's opening.
 export function touchSettingsPanel({ min, max, onChange, rows = () => [] }) {
   let panel = null;
   let fields = null;
+  let more = null; // the page's rows, made anew at each opening
 
   function build() {
     panel = document.createElement('div');
@@ -53,7 +55,8 @@ export function touchSettingsPanel({ min, max, onChange, rows = () => [] }) {
     for (const input of Object.values(fields)) input.addEventListener('change', () => changed(true));
     // The opacity shows while its slider moves.
     fields.opacity.addEventListener('input', () => changed(false));
-    for (const more of rows()) panel.appendChild(more);
+    more = document.createElement('div');
+    panel.appendChild(more);
     const done = document.createElement('button');
     done.textContent = 'Done';
     done.addEventListener('click', close);
@@ -72,6 +75,7 @@ export function touchSettingsPanel({ min, max, onChange, rows = () => [] }) {
       fields.opacity.value = String(settings.opacity);
       fields.leftHanded.checked = settings.leftHanded;
       fields.vibration.checked = settings.vibration;
+      more.replaceChildren(...rows());
       panel.classList.remove('hidden');
     },
     close,

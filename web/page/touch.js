@@ -326,5 +326,5 @@ export function startTouch(canvas, Module) {
   };
 
   if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) show();
-  return { show, hide };
+  return { show, hide, shown: () => shown, integerScale: () => settings.integerScale };
 }
