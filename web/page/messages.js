@@ -1,7 +1,22 @@
 // The page's own words to the player: a message over the whole page when the
-// game cannot start or has ended (with a button that reloads), and a short
-// notice at the bottom that goes by itself.
+// game cannot start or has ended (with a button that reloads), a short
+// notice at the bottom that goes by itself, and the panels the page opens
+// over the game.
 const byId = (id) => document.getElementById(id);
+
+// A panel over the game (a dialog named `title`, shown by its heading),
+// hidden until asked for when `hidden`; the caller adds its rows and places it.
+export function makePanel(id, title, hidden) {
+  const panel = document.createElement('div');
+  panel.id = id;
+  panel.className = hidden ? 'panel hidden' : 'panel';
+  panel.setAttribute('role', 'dialog');
+  panel.setAttribute('aria-label', title);
+  const heading = document.createElement('h2');
+  heading.textContent = title;
+  panel.appendChild(heading);
+  return panel;
+}
 
 // Replaces everything on the page with `text`, an optional `detail` (the
 // game's last lines, an error) and an optional button labelled `action`.

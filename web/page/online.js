@@ -6,7 +6,7 @@
 // is judged, and the rows the gear panels add (touch-settings.js on a touch
 // screen, page-settings.js with a mouse): sending on or off, at once for the
 // games that end from then on, and the newest recording as a download.
-import { showNotice } from './messages.js';
+import { makePanel, showNotice } from './messages.js';
 
 // The scores server's address (its origin), else null. `page`: the page's
 // address; `scores`: the ?scores= value.
@@ -27,19 +27,13 @@ const hostOf = (server) => new URL(server).host;
 
 // The question, in a panel over the page; `answer(yes)` once clicked.
 function ask(server, answer) {
-  const panel = document.createElement('div');
-  panel.id = 'online';
-  panel.className = 'panel';
-  panel.setAttribute('role', 'dialog');
-  panel.setAttribute('aria-label', 'World table');
-  const title = document.createElement('h2');
-  title.textContent = 'World table';
+  const panel = makePanel('online', 'World table', false);
   const text = document.createElement('p');
   text.textContent = `Send your games to the world table at ${hostOf(server)}?`;
   const detail = document.createElement('p');
   detail.className = 'detail';
   detail.textContent = 'Each game goes with its recording, the name entered and the game\'s version.';
-  panel.append(title, text, detail);
+  panel.append(text, detail);
   for (const [label, yes] of [['Yes', true], ['No', false]]) {
     const button = document.createElement('button');
     button.textContent = label;

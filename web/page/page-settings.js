@@ -13,6 +13,7 @@
 // game's again. For tests, window.zandrok.pageGear() says where the gear is
 // ({x, y, width, height, over: whether it lies on the picture}), or null while
 // it is hidden.
+import { makePanel } from './messages.js';
 import { pictureIn } from './touch-layout.js';
 
 const GEAR = 40; // across, CSS pixels
@@ -32,17 +33,11 @@ export function startPageSettings(canvas, Module, { touchShown, integerScale }) 
   gear.textContent = '\u2699';
   document.body.appendChild(gear);
 
-  const panel = document.createElement('div');
-  panel.id = 'page-settings';
-  panel.className = 'panel hidden';
-  panel.setAttribute('role', 'dialog');
-  panel.setAttribute('aria-label', 'Settings');
-  const title = document.createElement('h2');
-  title.textContent = 'Settings';
+  const panel = makePanel('page-settings', 'Settings', true);
   const rows = document.createElement('div');
   const done = document.createElement('button');
   done.textContent = 'Done';
-  panel.append(title, rows, done);
+  panel.append(rows, done);
   document.body.appendChild(panel);
 
   let over = false; // the gear lies on the picture

@@ -4,6 +4,7 @@
 // `keep` is false while a slider is still moving, and true once a change is
 // made, when the page hands it to the game, which keeps it in its settings
 // file (the [touch] table) with the rest of the player's settings.
+import { makePanel } from './messages.js';
 
 // `min`, `max`: the size's range in percent; `rows()`: more of the page's
 // settings (online.js), put below the controls' own as they are at the
@@ -14,14 +15,7 @@ export function touchSettingsPanel({ min, max, onChange, rows = () => [] }) {
   let more = null; // the page's rows, made anew at each opening
 
   function build() {
-    panel = document.createElement('div');
-    panel.id = 'touch-settings';
-    panel.className = 'panel hidden';
-    panel.setAttribute('role', 'dialog');
-    panel.setAttribute('aria-label', 'Touch controls');
-    const title = document.createElement('h2');
-    title.textContent = 'Touch controls';
-    panel.appendChild(title);
+    panel = makePanel('touch-settings', 'Touch controls', true);
     const row = (label, input) => {
       const line = document.createElement('label');
       const text = document.createElement('span');
