@@ -135,8 +135,18 @@ export async function playToNameEntry(page) {
   await pressUntil(page, 'Enter', (s) => s.GameMode === 16);
   await page.keyboard.type('24911');
   await untilState(page, (s) => s.CodeBuffer === '24911');
-  let s = await pressUntil(page, 'Enter', (s) => s.GameMode === 1 && s.CurrentLevel === 25);
+  await pressUntil(page, 'Enter', (s) => s.GameMode === 1 && s.CurrentLevel === 25);
+  const s = await loseEveryShip(page);
+  if (s.GameMode !== kModeHighscoreEntry) throw new Error('the game did not reach the name entry');
+  return s;
+}
+
+// In play: thrust straight on, C now and then (to place the ship again and
+// confirm the game-over prompt), until the game leaves play or a minute has
+// gone by. Returns the state then.
+export async function loseEveryShip(page) {
   await page.keyboard.down('ArrowUp');
+  let s = await state(page);
   for (let i = 0; i < 120 && s.GameMode === kModePlay; ++i) {
     await page.keyboard.down('c');
     await page.waitForTimeout(200);
@@ -145,7 +155,6 @@ export async function playToNameEntry(page) {
     s = await state(page);
   }
   await page.keyboard.up('ArrowUp');
-  if (s.GameMode !== kModeHighscoreEntry) throw new Error('the game did not reach the name entry');
   return s;
 }
 

@@ -13,7 +13,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { offeredServer, resultLine } from '../../web/page/online.js';
 import { launchChromium, openPage } from './lib.mjs';
-import { kModeHighscoreEntry, kModeMainMenu, kModePlay, release, startSound, storageSettled, storeLowTable, tap } from './game-page.mjs';
+import { kModeHighscoreEntry, kModeMainMenu, kModePlay, loseEveryShip, release, startSound, storageSettled, storeLowTable, tap } from './game-page.mjs';
 import { serverExe, startServer } from './scores-server.mjs';
 
 const until = (page, predicate, arg, timeout = 60_000) => page.waitForFunction(predicate, arg, { timeout, polling: 100 });
@@ -46,16 +46,7 @@ async function playGame(page, name) {
   await page.keyboard.type('24911');
   await until(page, () => window.zandrok.state().CodeBuffer === '24911');
   await holdUntilMode(page, 'Enter', kModePlay);
-  await page.keyboard.down('ArrowUp');
-  let s = await state(page);
-  for (let i = 0; i < 120 && s.GameMode === kModePlay; ++i) {
-    await page.keyboard.down('c');
-    await page.waitForTimeout(200);
-    await page.keyboard.up('c');
-    await page.waitForTimeout(300);
-    s = await state(page);
-  }
-  await page.keyboard.up('ArrowUp');
+  const s = await loseEveryShip(page);
   assert.equal(s.GameMode, kModeHighscoreEntry, 'the game did not reach the name entry');
   // What the game-over's C may have typed is taken back first.
   await page.keyboard.type('xyz');
