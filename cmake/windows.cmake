@@ -15,7 +15,7 @@ add_library(PNG::PNG INTERFACE IMPORTED)
 find_package(SDL2_image CONFIG REQUIRED)
 add_library(zandrok_system_libs INTERFACE)
 target_link_libraries(zandrok_system_libs INTERFACE SDL2::SDL2 SDL2_mixer::SDL2_mixer
-                      SDL2_image::SDL2_image winhttp)
+                      SDL2_image::SDL2_image winhttp winmm)
 # The runtime of the compiler goes into the executables, so that the release
 # needs no compiler DLLs beyond winpthread's.
 add_link_options(-static-libgcc -static-libstdc++)

@@ -4,9 +4,12 @@
 # after a restart), the same road's highscore file and end state byte for
 # byte equal to the Linux build's, one more headless run compared the same
 # way, the road again with a profile folder named "Jürgen" (the player's
-# files there, read and written), and zandrok.exe in a real window that
-# saves its settings there and quits when the window is closed.
-# Needs build/ (Linux) and build-windows/ (scripts/build-windows.sh).
+# files there, read and written), zandrok.exe in a real window that saves
+# its settings there and quits when the window is closed, and a game played
+# in that window to a name entered, sent through WinHTTP to the Linux build's
+# scores server on 127.0.0.1 and verified there with that name and score.
+# Needs build/ (Linux, with zandrok-server) and build-windows/
+# (scripts/build-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -27,7 +30,10 @@ work=$(mktemp -d)
 export XDG_DATA_HOME=$work/home
 rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/zandrok
 shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+server_pid="" wm=""
 cleanup() {
+  [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
+  [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
   # The profile folder as Wine has it by default, for the next run.
   LANG=C.UTF-8 wine reg add "$shell_folders" /v AppData /t REG_EXPAND_SZ \
     /d '%USERPROFILE%\AppData\Roaming' /f >/dev/null 2>&1 || true
@@ -185,22 +191,145 @@ fi
 sleep 3
 import -window root "$work/shot.png"
 colours=$(convert "$work/shot.png" -format '%k' info:)
-# Alt+F4 to the focused game window: the window manager closes it, and the
-# game must end by itself, cleanly.
-xdotool windowactivate --sync "$win" 2>/dev/null || true
-xdotool key alt+F4
-status=timeout
-for _ in $(seq 1 600); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    status=0
-    wait "$pid" || status=$?
-    break
-  fi
-  sleep 0.1
-done
-[ "$status" = 0 ] || { cat "$work/window.log"; kill "$pid" 2>/dev/null || true; fail "the game did not quit cleanly after its window was closed ($status)"; }
-kill "$wm" 2>/dev/null || true
+# close_game PID WINDOW: Alt+F4 to the focused game window; the window
+# manager closes it, and the game must end by itself, cleanly, within a
+# minute. Its exit status (or "timeout") is left in $closed.
+close_game() {
+  closed=timeout
+  xdotool windowactivate --sync "$2" 2>/dev/null || true
+  xdotool key alt+F4
+  for _ in $(seq 1 600); do
+    if ! kill -0 "$1" 2>/dev/null; then
+      closed=0
+      wait "$1" || closed=$?
+      break
+    fi
+    sleep 0.1
+  done
+  [ "$closed" = 0 ] || kill "$1" 2>/dev/null || true
+  [ "$closed" = 0 ]
+}
+close_game "$pid" "$win" ||
+  { cat "$work/window.log"; fail "the game did not quit cleanly after its window was closed ($closed)"; }
 [ "$colours" -ge 16 ] || fail "the screen shows only $colours colours; the menu was not drawn"
 grep -qx 'music_volume = 37' "$profile/settings.toml" ||
   fail "the window saved no settings in Jürgen's profile"
-step "all passed ($colours colours in the window)"
+
+# ---- Online: a game sent through WinHTTP -------------------------------------------------
+# The Linux build's scores server on a free port of 127.0.0.1 (SQLite in this
+# run's folder) and the Windows build in a window sending to it. The player's
+# folder is one of this run's own (the profile's AppData named as a folder of
+# $work), so nothing an earlier run kept there (a seed token, a waiting run)
+# takes part; it starts with a seed token of this server, as a second session
+# would, so the game is a bound run.
+step "online"
+online=$work/online
+files=$online/AppData/zandrok
+mkdir -p "$files"
+online_fail() {
+  echo "--- the game's stderr"
+  grep -v '^ALSA lib' "$online/game.log" | tail -40 || true
+  echo "--- the server's log"
+  tail -30 "$online/server.log" || true
+  echo "--- the player's folder"
+  find "$files" -ls 2>/dev/null | head -60 || true
+  cat "$files/online-result.json" "$files"/outbox/refused/*.reason 2>/dev/null || true
+  fail "online: $*"
+}
+"$root/build/zandrok-server" --listen 127.0.0.1:0 --db "$online/scores.sqlite" --data "$data" \
+  --verifiers 2 >"$online/server.log" 2>&1 &
+server_pid=$!
+port=""
+for _ in $(seq 150); do
+  port=$(sed -n 's|.*listening on http://127\.0\.0\.1:\([0-9]*\).*|\1|p' "$online/server.log" | tail -1)
+  [ -n "$port" ] && curl -s -o /dev/null --max-time 1 "http://127.0.0.1:$port/livez" && break
+  port=""
+  sleep 0.1
+done
+[ -n "$port" ] || online_fail "the scores server did not start"
+url=http://127.0.0.1:$port
+api() { curl -sS --max-time 5 "$@"; }
+api -X POST -H 'Content-Type: application/json' -d '{}' "$url/api/v1/seeds" >"$online/seed.json" ||
+  online_fail "no seed token from the server"
+jq --arg server "$url" '. + {server: $server}' "$online/seed.json" >"$files/seed-token.json"
+LANG=C.UTF-8 wine reg add "$shell_folders" /v AppData /t REG_EXPAND_SZ \
+  /d "$(winepath -w "$online/AppData")" /f >/dev/null 2>&1 || fail "the profile folder cannot be set"
+(cd "$online" && SDL_AUDIODRIVER=dummy exec wine "$windows" --windowed --scores-server "$url" \
+  --data "$data") >"$online/game.log" 2>&1 &
+pid=$!
+win=""
+for _ in 1 2 3 4; do
+  win=$(wait_game_window) && break
+done
+[ -n "$win" ] || online_fail "no game window appeared"
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+sleep 1
+# A game from level 1, firing and turning on the spot, C now and then (it
+# places the ship again, confirms the game's end and types the name's
+# letters) and Enter (which confirms the name) until the name is saved in
+# the table. A game without a point ends on the main menu, where Enter
+# starts the next one; a game takes about 40 s.
+xdotool key --delay 80 Return
+xdotool keydown x Left
+for i in $(seq 1 450); do
+  [ -s "$files/groar.dat" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  if [ $((i % 10)) -eq 0 ]; then
+    # The game ticks only while its window has the focus.
+    [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$win" ] ||
+      xdotool windowactivate --sync "$win" 2>/dev/null || true
+    xdotool key Return
+  fi
+  xdotool key c
+  sleep 0.4
+done
+xdotool keyup x Left
+[ -s "$files/groar.dat" ] || online_fail "no name was entered in the game"
+sleep 1
+# The highscore list, left for the main menu: only now is the game's run put
+# into the outbox, and the sender posts it.
+xdotool key --delay 80 Escape
+# The name and score the Windows game saved, read by the Linux build.
+cp "$files/groar.dat" "$online/table.dat"
+(cd "$online" && timeout 600 "$linux" --data "$data" --headless --highscores table.dat --ticks 80 \
+  --dump table.json >table.log 2>&1) || online_fail "the Linux build cannot read the table"
+name=$(jq -r '.HighscoreNames[0]' "$online/table.json")
+score=$(jq -r '.HighscoreScores[0]' "$online/table.json")
+[ "$(jq '[.HighscoreNames[] | select(. != "")] | length' "$online/table.json")" = 1 ] ||
+  online_fail "the table does not hold one name: $(jq -c .HighscoreNames "$online/table.json")"
+# The server's word: the run listed in the world table (bound runs from level
+# 1) with that name and score, once it has come and been replayed.
+listed() {
+  api "$url/api/v1/scores?period=all&limit=100" >"$online/scores.json" 2>/dev/null &&
+    jq -e --arg name "$name" --argjson score "$score" \
+      '[.entries[] | select(.name == $name and .score == $score)] | length == 1' \
+      "$online/scores.json" >/dev/null
+}
+for _ in $(seq 600); do
+  listed && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+listed || online_fail "the server does not list $name with $score points: $(cat "$online/scores.json")"
+id=$(jq -r --arg name "$name" '.entries[] | select(.name == $name) | .id' "$online/scores.json")
+api "$url/api/v1/runs/$id" >"$online/run.json" || online_fail "the run $id cannot be read"
+jq -e '.status == "verified" and .bound == true and .start_level == 1' "$online/run.json" >/dev/null ||
+  online_fail "the run is not a verified bound run from level 1: $(cat "$online/run.json")"
+# The game asks after the run until it is judged, and keeps the verdict.
+judged() { jq -e --arg id "$id" '.latest.id == $id and .latest.status == "verified"' \
+  "$files/online-result.json" >/dev/null 2>&1; }
+for _ in $(seq 300); do
+  judged && break
+  sleep 0.2
+done
+judged || online_fail "the game did not learn the verdict"
+close_game "$pid" "$win" || online_fail "the game did not quit cleanly ($closed)"
+[ -z "$(find "$files/outbox" -name '*.json')" ] || online_fail "runs are left in the outbox"
+# The token the session played was taken, and one more of this server asked for.
+jq -e --arg server "$url" --slurpfile played "$online/seed.json" \
+  '.server == $server and .token != $played[0].token' "$files/seed-token.json" >/dev/null ||
+  online_fail "no new seed token kept: $(cat "$files/seed-token.json" 2>/dev/null)"
+kill "$server_pid" 2>/dev/null || true
+wait "$server_pid" 2>/dev/null || true
+server_pid=""
+step "all passed ($colours colours in the window; $name's $score points verified, run $id)"

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -357,6 +358,34 @@ TEST(SdlAudio, FluidSynthMusicNeedsItsFontAndStartsByPath) {
     EXPECT_TRUE(music->Play("musik/wallsof.mid"));
     EXPECT_FALSE(music->Play("musik/missing.mid"));
     music->Stop();
+  }
+  sound.reset();
+  CloseSdlAudio();
+}
+#else
+// Windows: the system's MIDI player, piece after piece, or no music at all
+// where there is no MIDI output (as under Wine without a sequencer, whose
+// winmm crashed on the second piece that found none).
+TEST(SdlAudio, NativeMusicPlaysPieceAfterPieceOrSaysThereIsNoMidiOutput) {
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string message;
+  auto sound = OpenSdlSound(kSoundBank, message);
+  ASSERT_TRUE(sound) << message;
+  {
+    auto music = OpenSdlMusic(kDataDir, "", message);
+    if (music) {
+      // Every piece in turn, twice over, as the game starts them.
+      for (int round = 0; round < 2; ++round)
+        for (const auto& piece : std::filesystem::directory_iterator(kDataDir + "/musik")) {
+          SCOPED_TRACE(piece.path().string());
+          EXPECT_TRUE(music->Play("musik/" + piece.path().filename().string()));
+          music->Stop();
+        }
+      EXPECT_FALSE(music->Play("musik/missing.mid"));
+      music->Stop();
+    } else {
+      EXPECT_EQ(message, "no MIDI output device");
+    }
   }
   sound.reset();
   CloseSdlAudio();

@@ -235,9 +235,37 @@ TEST(OnlineSeedKeeper, KeepsOneTokenAcrossRestartsAndHandsItOutOnce) {
   EXPECT_EQ(client.sent.size(), 2u);  // and a new one asked for
 }
 
+// A token binds runs to its own server: after a change of servers the next
+// session plays its own seed (the new server would refuse the old one's
+// token), and a token of the new server is asked for.
+TEST(OnlineSeedKeeper, ATokenOfAnotherServerIsNotPlayed) {
+  const fs::path home = TempDir("seed-other");
+  FakeClient client;
+  {
+    SeedKeeper keeper(client, kServer, home.string());
+    keeper.Tick(kNow);
+    client.Answer(200, R"({"seed":77,"token":"t0k3n","expires":1798790000})");
+    keeper.Tick(kNow);
+    ASSERT_TRUE(keeper.Kept());
+  }
+  EXPECT_TRUE(SeedKeeper(client, kServer, home.string()).Kept());
+  for (const char* file : {"", R"({"seed":77,"token":"t0k3n","expires":1798790000})"}) {
+    SCOPED_TRACE(file);
+    if (*file) WriteText(home / "seed-token.json", file);  // a file without its server
+    SeedKeeper keeper(client, "http://elsewhere.test/", home.string());
+    EXPECT_FALSE(keeper.Kept());
+    EXPECT_FALSE(keeper.Take(kNow));
+    const size_t asked = client.sent.size();
+    keeper.Tick(kNow);
+    ASSERT_EQ(client.sent.size(), asked + 1);
+    EXPECT_EQ(client.sent.back().url, "http://elsewhere.test/api/v1/seeds");
+  }
+}
+
 TEST(OnlineSeedKeeper, ExpiredBadAndFailedTokensAreNotKept) {
   const fs::path home = TempDir("seed-bad");
-  WriteText(home / "seed-token.json", R"({"seed":5,"token":"old","expires":1798761630})");
+  WriteText(home / "seed-token.json",
+            R"({"server":"http://scores.test/","seed":5,"token":"old","expires":1798761630})");
   FakeClient client;
   SeedKeeper keeper(client, kServer, home.string());
   ASSERT_TRUE(keeper.Kept());

@@ -36,8 +36,14 @@ std::optional<SeedToken> SeedTokenFromJson(const nlohmann::json& object) {
 
 SeedKeeper::SeedKeeper(HttpClient& client, std::string server, const std::string& player_dir)
     : client_(client), server_(std::move(server)), path_(JoinPath(player_dir, kTokenFileName)) {
-  if (const auto text = ReadWhole(path_, 4096))
-    kept_ = SeedTokenFromJson(nlohmann::json::parse(*text, nullptr, false));
+  const auto text = ReadWhole(path_, 4096);
+  if (!text) return;
+  // A token binds its runs to the server that issued it: one kept for
+  // another server (the player has changed servers since) would have this
+  // one refuse every game of the session, so it is not played.
+  const auto kept = nlohmann::json::parse(*text, nullptr, false);
+  if (kept.is_object() && kept.contains("server") && kept["server"] == server_)
+    kept_ = SeedTokenFromJson(kept);
 }
 
 void SeedKeeper::Tick(int64_t now) {
@@ -71,8 +77,10 @@ std::optional<SeedToken> SeedKeeper::Take(int64_t now) {
 }
 
 void SeedKeeper::Store() {
-  const nlohmann::json kept = {
-      {"seed", kept_->seed}, {"token", kept_->token}, {"expires", kept_->expires}};
+  const nlohmann::json kept = {{"server", server_},
+                               {"seed", kept_->seed},
+                               {"token", kept_->token},
+                               {"expires", kept_->expires}};
   std::string error;
   WriteWhole(path_, kept.dump(), error);
 }

@@ -2,8 +2,9 @@
 // a session that starts with one plays its seed and writes its `token` line,
 // so its games are bound runs. A seed is played once: Take hands the token
 // over and forgets it, and a new one is asked for (POST /api/v1/seeds). The
-// kept token lives in seed-token.json in the player's folder, so a restart
-// finds it; an expired one is dropped. Tick runs on the caller's thread and
+// kept token lives in seed-token.json in the player's folder with the
+// address of the server that issued it, so a restart with that server finds
+// it; an expired one, or one of another server, is not played. Tick runs on the caller's thread and
 // never waits; the answers come through the client's Poll.
 #pragma once
 
