@@ -92,9 +92,10 @@ std::string CheckLine(std::string_view text, Script& read, RecordingFacts& facts
   const std::string error = ReadScriptLine(text, read, &words);
   const auto [first, verb] = words;
   if (first.empty()) return "";
-  if (IsTickNumber(first) && (verb == "dump" || verb == "shot"))
+  const bool event = IsTickNumber(first);
+  if (event && (verb == "dump" || verb == "shot"))
     return "'" + std::string(verb) + "' is not an input";
-  if (!IsTickNumber(first) && !IsHeadWord(first))
+  if (!event && !IsHeadWord(first))
     return "unknown line '" + Shown(Trimmed(text)) + "'";
   if (!error.empty()) return Shown(error, 120);
   for (const ScriptEvent& e : read.events) {
