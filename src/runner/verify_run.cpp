@@ -95,8 +95,7 @@ std::string CheckLine(std::string_view text, Script& read, RecordingFacts& facts
   const bool event = IsTickNumber(first);
   if (event && (verb == "dump" || verb == "shot"))
     return "'" + std::string(verb) + "' is not an input";
-  if (!event && !IsHeadWord(first))
-    return "unknown line '" + Shown(Trimmed(text)) + "'";
+  if (!event && !IsHeadWord(first)) return "unknown line '" + Shown(Trimmed(text)) + "'";
   if (!error.empty()) return Shown(error, 120);
   for (const ScriptEvent& e : read.events) {
     if (e.tick > kMaxRunTicks)
