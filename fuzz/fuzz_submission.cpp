@@ -1,9 +1,11 @@
 // A submission's body on any bytes, through the JSON, the recording's line
 // checks and the claimed end: never a crash, every refusal a 400 or a 413
 // with one line, and whatever is taken within every bound the server
-// promises its store and its verifiers. The first byte chooses whether the
-// rest is the whole body or a recording sent in an otherwise good one, so
-// that the line checks are reached as often as the JSON's.
+// promises its store and its verifiers; and the body's quick reader reads
+// every body it takes as nlohmann's parser does. The first byte chooses
+// whether the rest is the whole body or a recording sent in an otherwise good
+// one (what is past ASCII written as it is or as \u escapes), so that the
+// line checks are reached as often as the JSON's.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "server/submission.h"
+#include "server/submission_body.h"
 
 namespace {
 
@@ -47,7 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                               {"end_tick", end},
                               {"name", "ACE"},
                               {"client", {{"version", "1.0.0"}, {"system", "linux"}}}};
-    body = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const bool ascii = data[0] & 2;
+    body = j.dump(-1, ' ', ascii, nlohmann::json::error_handler_t::replace);
+  }
+
+  BodyFields quick, parsed;
+  if (ReadBodyQuickly(body, quick)) {
+    if (!ReadBodyWithNlohmann(body, parsed))
+      Fail("the quick reader took a body that is not JSON", "");
+    if (!(quick == parsed)) Fail("the quick reader read a body otherwise than nlohmann", "");
   }
 
   Submission sub;

@@ -47,13 +47,23 @@ wait_http() {
   exit 1
 }
 
-# start_server DB PORT: the server on cores 0 and 1, without limits that
-# would measure themselves.
+# start_server DB: the server on cores 0 and 1, without limits that would
+# measure themselves, on a free port it picks itself (set in $port).
+servers=0
 start_server() {
-  taskset -c 0,1 "$server" --listen "127.0.0.1:$2" --db "$1" --role api --threads 2 \
-    --rate 1000000000 --burst 1000000000 --queue-limit 1000000000 2>"$work/server-$2.log" &
+  servers=$((servers + 1))
+  local log="$work/server-$servers.log"
+  taskset -c 0,1 "$server" --listen 127.0.0.1:0 --db "$1" --role api --threads 2 \
+    --rate 1000000000 --burst 1000000000 --queue-limit 1000000000 2>"$log" &
   pids+=($!)
-  wait_http "http://127.0.0.1:$2/livez"
+  port=
+  for _ in $(seq 300); do
+    port=$(sed -n 's|.*listening on http://127.0.0.1:\([0-9]*\).*|\1|p' "$log")
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  [ -n "$port" ] || { cat "$log" >&2; exit 1; }
+  wait_http "http://127.0.0.1:$port/livez"
 }
 
 # wrk's requests/s and p99 (in ms) of one run: "RPS P99".
@@ -67,10 +77,9 @@ wrk_figures() {
 load() { taskset -c 2-7 wrk -t4 -d"${seconds}s" --latency "$@"; }
 
 bench_read() {
-  local port nport
-  port=$(free_port)
+  local nport
   "$build/zandrok_server_fill" "$work/read.sqlite" 1000 >/dev/null
-  start_server "$work/read.sqlite" "$port"
+  start_server "$work/read.sqlite"
   mkdir -p "$work/www"
   curl -sf "http://127.0.0.1:$port/api/v1/scores" >"$work/www/scores.json"
   nport=$(free_port)
@@ -108,9 +117,8 @@ CONF
 }
 
 bench_submit_on() {  # DB LABEL
-  local port out
-  port=$(free_port)
-  start_server "$1" "$port"
+  local out
+  start_server "$1"
   out=$(load -c64 -s bench/server/submit.lua "http://127.0.0.1:$port" 2>"$work/submit.err")
   read -r rps p99 <<<"$(echo "$out" | wrk_figures)"
   echo "submissions on $2 ($(echo "$out" | awk '/body bytes/ {print $3}') bytes each), 64 connections:"
@@ -130,10 +138,8 @@ bench_submit() {
 }
 
 bench_stalled() {
-  local port
-  port=$(free_port)
   "$build/zandrok_server_fill" "$work/stall.sqlite" 1000 >/dev/null
-  start_server "$work/stall.sqlite" "$port"
+  start_server "$work/stall.sqlite"
   local quiet busy
   quiet=$(load -c16 "http://127.0.0.1:$port/api/v1/scores" | wrk_figures)
   taskset -c 2-7 python3 bench/server/stall.py 127.0.0.1 "$port" 500 >"$work/stall.log" &

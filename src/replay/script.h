@@ -43,16 +43,17 @@ std::optional<long> ScriptEnd(const Script& script);
 // names the line ("script line 3: unknown key 'Q'").
 bool ParseScript(std::string_view text, Script& script, std::string& error);
 bool ParseScript(std::istream& in, Script& script, std::string& error);
-// Reads one line of a script (without its '\n') into `script`: a head line
-// sets its value, an event line appends its event. Returns "" or what is
-// wrong with the line, without its number. ParseScript is this line by line.
-std::string ReadScriptLine(std::string_view line, Script& script);
 // The first two words of a line, its comment cut off ("" for each missing):
 // what kind of line it is, for a reader stricter than the runner's.
 struct ScriptLineWords {
   std::string_view first, second;
 };
-ScriptLineWords FirstWordsOf(std::string_view line);
+// Reads one line of a script (without its '\n') into `script`: a head line
+// sets its value, an event line appends its event. Returns "" or what is
+// wrong with the line, without its number; `seen`, when given, gets the
+// line's first two words whatever else is wrong with it. ParseScript is this
+// line by line.
+std::string ReadScriptLine(std::string_view line, Script& script, ScriptLineWords* seen = nullptr);
 // "HH:MM:SS" as a fraction of a day.
 bool ParseTimeOfDay(const std::string& text, double& day_fraction);
 bool ParseKeyName(const std::string& name, Key& key);

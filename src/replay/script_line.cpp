@@ -107,8 +107,13 @@ bool ParseKey(std::string_view name, Key& key) {
   const auto same = [](char a, char b) {
     return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
   };
+  static constexpr auto kNames = [] {
+    std::array<std::string_view, kKeyCount> names{};
+    for (int i = 0; i < kKeyCount; ++i) names[i] = kKeyNames[i];
+    return names;
+  }();
   for (int i = 0; i < kKeyCount; ++i) {
-    const std::string_view known(kKeyNames[i]);
+    const std::string_view known = kNames[i];
     if (std::equal(name.begin(), name.end(), known.begin(), known.end(), same)) {
       key = static_cast<Key>(i);
       return true;
@@ -219,41 +224,37 @@ std::string_view Uncommented(std::string_view full) {
 
 }  // namespace
 
-ScriptLineWords FirstWordsOf(std::string_view line) {
-  Words words{Uncommented(Trim(line))};
-  ScriptLineWords out;
-  out.first = words.Next();
-  out.second = words.Next();
-  return out;
-}
-
-std::string ReadScriptLine(std::string_view raw, Script& script) {
+std::string ReadScriptLine(std::string_view raw, Script& script, ScriptLineWords* seen) {
   const std::string_view full = Trim(raw);
   const std::string_view line = Uncommented(full);
+  if (seen) *seen = {};
   if (line.empty()) return "";
   Words words{line};
   const std::string_view first = words.Next();
+  const Words after_first = words;
+  const std::string_view second = words.Next();
+  if (seen) *seen = {first, second};
   if (first == "seed") {
-    const std::string_view v = words.Next();
+    const std::string_view v = second;
     long seed = 0;
     if (!ParseLong(v, seed) || seed < 0) return "seed needs a whole number, got " + Quoted(v);
     script.seed = static_cast<uint64_t>(seed);
     return "";
   }
   if (first == "time") {
-    const std::string_view v = words.Next();
+    const std::string_view v = second;
     double t = 0;
     if (!ParseTimeOfDay(std::string(v), t)) return "time needs HH:MM:SS, got " + Quoted(v);
     script.time = t;
     return "";
   }
   if (first == "rules" || first == "token" || first == "highscore")
-    return ReadHeadLine(first, words, full, script);
+    return ReadHeadLine(first, after_first, full, script);
   ScriptEvent e;
   if (!ParseLong(first, e.tick) || e.tick < 0)
     return "expected a tick number, 'seed', 'time', 'rules', 'token' or 'highscore', got " +
            Quoted(first);
-  const std::string_view verb = words.Next();
+  const std::string_view verb = second;
   // A typed text runs to the end of the line, '#' included.
   const std::string_view rest = verb == "type" ? RestAfterWords(full, 2) : words.Rest();
   std::string why = ReadEvent(verb, rest, e);

@@ -4,6 +4,7 @@
 #include "runner/verify_run.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "core/game.h"
@@ -22,6 +23,13 @@ constexpr size_t kMaxNameLength = 10;
 // Well-formed UTF-8 without NUL bytes, overlong forms or surrogates.
 bool IsCleanUtf8(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
+    // Eight bytes at a time while they are ASCII without a NUL.
+    constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    uint64_t x;
+    if (s.size() - i >= 8 && (std::memcpy(&x, s.data() + i, 8), ((x - kOnes) | x) & kHighs) == 0) {
+      i += 8;
+      continue;
+    }
     const auto b = static_cast<uint8_t>(s[i]);
     if (b == 0) return false;
     if (b < 0x80) {
@@ -61,7 +69,8 @@ std::string Shown(std::string_view text, size_t most = 40) {
 }
 
 bool IsTickNumber(std::string_view word) {
-  return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !word.empty() &&
+         std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool IsHeadWord(std::string_view word) {
@@ -76,14 +85,17 @@ std::string CheckLine(std::string_view text, Script& read, RecordingFacts& facts
   if (text.size() > kMaxLineBytes) return "longer than 4096 bytes";
   if (!IsCleanUtf8(text)) return "not clean UTF-8 (or a NUL byte)";
   // Stricter than a script: only what a session records, so no output
-  // lines, and a line must at least start as one of the script's.
-  const auto [first, verb] = FirstWordsOf(text);
+  // lines, and a line must at least start as one of the script's. Those
+  // tests come before what the script's reader finds wrong; they need the
+  // words it splits the line into.
+  ScriptLineWords words;
+  const std::string error = ReadScriptLine(text, read, &words);
+  const auto [first, verb] = words;
   if (first.empty()) return "";
-  if (IsTickNumber(first) && (verb == "dump" || verb == "shot"))
+  const bool event = IsTickNumber(first);
+  if (event && (verb == "dump" || verb == "shot"))
     return "'" + std::string(verb) + "' is not an input";
-  if (!IsTickNumber(first) && !IsHeadWord(first))
-    return "unknown line '" + Shown(Trimmed(text)) + "'";
-  const std::string error = ReadScriptLine(text, read);
+  if (!event && !IsHeadWord(first)) return "unknown line '" + Shown(Trimmed(text)) + "'";
   if (!error.empty()) return Shown(error, 120);
   for (const ScriptEvent& e : read.events) {
     if (e.tick > kMaxRunTicks)

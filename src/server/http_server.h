@@ -23,7 +23,10 @@ struct HttpServerConfig {
   std::string tls_cert, tls_key;  // PEM files; both empty: plain HTTP
   int max_connections = 0;        // 0: as many as the open-file limit allows, less a margin
   // Threads that answer writes (each waits for its commit); 0: the io threads do.
-  int blocking_threads = 32;
+  // While one group of submissions is being committed the next ones are read
+  // and checked by the others: with 32, at 64 connections, the two cores of
+  // the submission benchmark stood idle a quarter of the time.
+  int blocking_threads = 64;
   HttpLimits limits;
 };
 

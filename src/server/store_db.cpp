@@ -11,12 +11,15 @@
 
 namespace store {
 
+// A run is claimed when it is queued (lease 0) or its lease has run out.
+#define ZANDROK_CLAIM "SELECT run_id FROM queue WHERE lease_until < :now ORDER BY run_id LIMIT 1"
+
 const Dialect kSqlite = {
     "sqlite",
     "id INTEGER PRIMARY KEY AUTOINCREMENT",
     "seq INTEGER PRIMARY KEY AUTOINCREMENT",
     "BEGIN IMMEDIATE",
-    "",
+    ZANDROK_CLAIM,
     "",
     "",
     1,  // one writer at a time in SQLite anyway
@@ -26,7 +29,7 @@ const Dialect kPostgres = {
     "id BIGSERIAL PRIMARY KEY",
     "seq BIGSERIAL PRIMARY KEY",
     "BEGIN",
-    " FOR UPDATE SKIP LOCKED",
+    ZANDROK_CLAIM " FOR UPDATE SKIP LOCKED",
     "SELECT pg_advisory_xact_lock(7261)",
     "SELECT pg_advisory_xact_lock(7262)",
     4,

@@ -25,7 +25,9 @@ struct Dialect {
   const char* log_id_column;  // the rank log's key, numbered in commit order
   const char* begin_write;    // SQLite takes the write lock at once, so that a
                               // transaction never waits for it halfway
-  const char* claim_suffix;   // PostgreSQL: verifiers skip each other's rows
+  // The oldest run that nobody holds; on PostgreSQL verifiers skip the rows
+  // others are claiming rather than wait for them.
+  const char* claim_query;
   // Taken first in a transaction that writes the rank log, so that its
   // numbers are committed in order ("" where writers are serial anyway).
   const char* log_lock;

@@ -23,14 +23,8 @@ std::optional<Claim> SqlStore::ClaimRun(const std::string& verifier, int lease_s
   return pool_.With([&](soci::session& sql) -> std::optional<Claim> {
     const Dialect& d = pool_.dialect();
     Tx tx(sql, d, true);
-    // The oldest run that nobody holds: queued (lease 0) or its lease run out.
-    // On PostgreSQL rows other verifiers are claiming are skipped, not waited for.
     Claim claim;
-    sql << std::string(
-               "SELECT run_id FROM queue WHERE lease_until < :now ORDER BY run_id"
-               " LIMIT 1") +
-               d.claim_suffix,
-        soci::use(now), soci::into(claim.run_id);
+    sql << d.claim_query, soci::use(now), soci::into(claim.run_id);
     if (!sql.got_data()) return std::nullopt;
     int64_t until = now + lease_seconds;
     sql << "UPDATE queue SET claimed_by = :v, lease_until = :u, attempts = attempts + 1"

@@ -4,7 +4,7 @@
 // come from the rank cache, ranks in a day's or a week's table from a count
 // over that period's stretch of time.
 #include <algorithm>
-#include <cctype>
+#include <array>
 
 #include "server/store_impl.h"
 
@@ -15,76 +15,101 @@ namespace {
 constexpr int kMaxPage = 500;    // entries in one page of a table
 constexpr int kMaxRadius = 100;  // neighbours on either side
 
-// The entries a table is made of, with a placeholder for each value.
-const char* const kListed =
-    " FROM runs WHERE status = 2 AND hidden = 0 AND start_level = :sl"
-    " AND bound = :b";
+// The queries, each one literal of the program with its values bound,
+// joined at compile time from the pieces below. N is "" or, in a week's
+// union of its seven days, the day's digit: SQLite takes placeholders of one
+// name for one value, so each day's are named apart (":b" becomes ":b3").
+//
+// The entries a table is made of.
+#define ZANDROK_LISTED(N) \
+  " FROM runs WHERE status = 2 AND hidden = 0 AND start_level = :sl" #N " AND bound = :b" #N
+#define ZANDROK_ENTRY "SELECT id, name, score, level, start_level, judged_at, client_system"
 // A day's runs are one stretch of the day index, in the table's order; a
 // week's are seven of them.
-const char* InPeriod(Period period) {
-  switch (period) {
-    case Period::All:
-      return "";
-    case Period::Day:
-      return " AND judged_day = :day";
-    case Period::Week:
-      return " AND judged_day >= :day";
-  }
-  return "";
+#define ZANDROK_ON_DAY(N) " AND judged_day = :day" #N
+#define ZANDROK_FROM_DAY " AND judged_day >= :day"
+// Relative to a key (score, judged_at, id): the first term is a range the
+// index seeks to, the rest sorts out the equal scores.
+#define ZANDROK_ANY(N) ""
+#define ZANDROK_WORSE(N)                                                                           \
+  " AND score <= :s1" #N " AND (score < :s2" #N " OR judged_at > :j1" #N " OR (judged_at = :j2" #N \
+  " AND id > :i" #N "))"
+#define ZANDROK_BETTER(N)                                                                          \
+  " AND score >= :s1" #N " AND (score > :s2" #N " OR judged_at < :j1" #N " OR (judged_at = :j2" #N \
+  " AND id < :i" #N "))"
+#define ZANDROK_DOWN(N) " ORDER BY score DESC, judged_at, id LIMIT :n" #N
+#define ZANDROK_UP(N) " ORDER BY score, judged_at DESC, id DESC LIMIT :n" #N
+// A week is read as its seven days, each a short walk in the day index,
+// merged: a single walk over the week would visit every run of it.
+#define ZANDROK_WEEK_DAY(N, RELATION, ORDER)                                      \
+  "SELECT * FROM (" ZANDROK_ENTRY ZANDROK_LISTED(N) ZANDROK_ON_DAY(N) RELATION(N) \
+      ORDER(N) ") AS d" #N
+#define ZANDROK_WEEK(RELATION, ORDER) \
+  ZANDROK_ENTRY " FROM (" ZANDROK_WEEK_DAY(0, RELATION, ORDER)                            \
+  " UNION ALL " ZANDROK_WEEK_DAY(1, RELATION, ORDER)                                      \
+  " UNION ALL " ZANDROK_WEEK_DAY(2, RELATION, ORDER)                                      \
+  " UNION ALL " ZANDROK_WEEK_DAY(3, RELATION, ORDER)                                      \
+  " UNION ALL " ZANDROK_WEEK_DAY(4, RELATION, ORDER)                                      \
+  " UNION ALL " ZANDROK_WEEK_DAY(5, RELATION, ORDER)                                      \
+  " UNION ALL " ZANDROK_WEEK_DAY(6, RELATION, ORDER) ") AS week" ORDER()
+
+// Which entries Entries reads: from the top, those after a key (downwards),
+// or those before it (upwards, nearest first).
+enum class Walk { Top, Below, Above };
+
+// A period's queries. The all-time tables' counts come from the rank cache.
+struct PeriodQueries {
+  Period period;
+  const char* entries[3];  // by Walk
+  const char* size;        // entries in the table
+  const char* better;      // entries before a key
+};
+constexpr std::array<PeriodQueries, 3> kQueries{{
+    {Period::All,
+     {ZANDROK_ENTRY ZANDROK_LISTED() ZANDROK_DOWN(),
+      ZANDROK_ENTRY ZANDROK_LISTED() ZANDROK_WORSE() ZANDROK_DOWN(),
+      ZANDROK_ENTRY ZANDROK_LISTED() ZANDROK_BETTER() ZANDROK_UP()},
+     nullptr,
+     nullptr},
+    {Period::Day,
+     {ZANDROK_ENTRY ZANDROK_LISTED() ZANDROK_ON_DAY() ZANDROK_DOWN(),
+      ZANDROK_ENTRY ZANDROK_LISTED() ZANDROK_ON_DAY() ZANDROK_WORSE() ZANDROK_DOWN(),
+      ZANDROK_ENTRY ZANDROK_LISTED() ZANDROK_ON_DAY() ZANDROK_BETTER() ZANDROK_UP()},
+     "SELECT COUNT(*)" ZANDROK_LISTED() ZANDROK_ON_DAY(),
+     "SELECT COUNT(*)" ZANDROK_LISTED() ZANDROK_ON_DAY() ZANDROK_BETTER()},
+    {Period::Week,
+     {ZANDROK_WEEK(ZANDROK_ANY, ZANDROK_DOWN), ZANDROK_WEEK(ZANDROK_WORSE, ZANDROK_DOWN),
+      ZANDROK_WEEK(ZANDROK_BETTER, ZANDROK_UP)},
+     "SELECT COUNT(*)" ZANDROK_LISTED() ZANDROK_FROM_DAY,
+     "SELECT COUNT(*)" ZANDROK_LISTED() ZANDROK_FROM_DAY ZANDROK_BETTER()},
+}};
+static_assert(kQueries.size() == 3);
+constexpr bool QueriesInPeriodOrder() {
+  for (std::size_t i = 0; i < kQueries.size(); ++i)
+    if (kQueries[i].period != static_cast<Period>(i)) return false;
+  return true;
 }
+static_assert(QueriesInPeriodOrder(), "kQueries is indexed by the period");
+const PeriodQueries& QueriesOf(Period period) {
+  return kQueries[static_cast<std::size_t>(period)];
+}
+
 int64_t FirstDay(Period period, int64_t now) {
   return PeriodStart(period, now) / 86400;
 }
-// Relative to a key (score, judged_at, id): the first term is a range the
-// index seeks to, the rest sorts out the equal scores.
-const char* const kWorse =
-    " AND score <= :s1 AND (score < :s2 OR judged_at > :j1 OR (judged_at = :j2 AND id > :i))";
-const char* const kBetter =
-    " AND score >= :s1 AND (score > :s2 OR judged_at < :j1 OR (judged_at = :j2 AND id < :i))";
-const char* const kDown = " ORDER BY score DESC, judged_at, id LIMIT :n";
-const char* const kUp = " ORDER BY score, judged_at DESC, id DESC LIMIT :n";
 
 struct Query {
   const TableKey& key;
-  int64_t day;                // the period's first day (unix days)
-  const char* relation = "";  // kWorse, kBetter or ""
-  RankKey at;                 // for the relation
-  const char* order = kDown;
+  int64_t day;  // the period's first day (unix days)
+  Walk walk = Walk::Top;
+  RankKey at;  // for Below and Above
   int limit = 0;
 };
-
-// The statement with each placeholder's name made its own (":b" becomes
-// ":b3"): SQLite takes placeholders of one name for one value.
-std::string Suffixed(const std::string& text, const std::string& suffix) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    out += text[i++];
-    if (out.back() != ':' || i == text.size() || !std::isalpha(text[i])) continue;
-    while (i < text.size() && std::isalnum(text[i])) out += text[i++];
-    out += suffix;
-  }
-  return out;
-}
 
 std::vector<ScoreEntry> Entries(soci::session& sql, const Query& q) {
   std::vector<ScoreEntry> entries;
   if (q.limit <= 0) return entries;
-  // A week is read as its seven days, each a short walk in the day index,
-  // merged: a single walk over the week would visit every run of it.
-  const int days = q.key.period == Period::Week ? 7 : 1;
-  const char* const kColumns =
-      "SELECT id, name, score, level, start_level, judged_at, client_system";
-  std::string one = std::string(kColumns) + kListed +
-                    (days == 7 ? " AND judged_day = :day" : InPeriod(q.key.period)) + q.relation +
-                    q.order;
-  std::string text = one;
-  if (days == 7) {
-    text = std::string(kColumns) + " FROM (";
-    for (int d = 0; d < days; ++d)
-      text += (d ? " UNION ALL " : "") + std::string("SELECT * FROM (") +
-              Suffixed(one, std::to_string(d)) + ") AS d" + std::to_string(d);
-    text += ") AS week" + std::string(q.order);
-  }
+  const int days = q.key.period == Period::Week ? 7 : 1;  // walks, one a day
   // One spare row: SOCI's SQLite backend fetches nothing into vectors of one.
   std::size_t n = static_cast<std::size_t>(q.limit) + 1;
   std::vector<long long> ids(n), scores(n), judged(n);
@@ -105,7 +130,7 @@ std::vector<ScoreEntry> Entries(soci::session& sql, const Query& q) {
     st.exchange(soci::use(start_level));
     st.exchange(soci::use(bound));
     if (q.key.period != Period::All) st.exchange(soci::use(day[d]));
-    if (*q.relation) {
+    if (q.walk != Walk::Top) {
       st.exchange(soci::use(q.at.score));
       st.exchange(soci::use(q.at.score));
       st.exchange(soci::use(q.at.judged_at));
@@ -116,7 +141,7 @@ std::vector<ScoreEntry> Entries(soci::session& sql, const Query& q) {
   }
   if (days == 7) st.exchange(soci::use(q.limit));
   st.alloc();
-  st.prepare(text);
+  st.prepare(QueriesOf(q.key.period).entries[static_cast<int>(q.walk)]);
   st.define_and_bind();
   if (!st.execute(true)) return entries;
   for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -184,20 +209,19 @@ int64_t SqlStore::CountBetter(soci::session& sql, const TableKey& key, const Ran
   long long count = 0;
   int bound = key.bound ? 1 : 0;
   int64_t day = FirstDay(key.period, now);
-  sql << std::string("SELECT COUNT(*)") + kListed + InPeriod(key.period) + kBetter,
-      soci::use(key.start_level), soci::use(bound), soci::use(day), soci::use(at.score),
-      soci::use(at.score), soci::use(at.judged_at), soci::use(at.judged_at), soci::use(at.id),
-      soci::into(count);
+  sql << QueriesOf(key.period).better, soci::use(key.start_level), soci::use(bound), soci::use(day),
+      soci::use(at.score), soci::use(at.score), soci::use(at.judged_at), soci::use(at.judged_at),
+      soci::use(at.id), soci::into(count);
   return count;
 }
 
 std::vector<ScoreEntry> SqlStore::Scores(const TableKey& key, int limit,
                                          const std::optional<Cursor>& after, int64_t now) {
   return pool_.With([&](soci::session& sql) {
-    Query q{key, FirstDay(key.period, now), "", {}, kDown, 0};
+    Query q{key, FirstDay(key.period, now), Walk::Top, {}, 0};
     q.limit = std::clamp(limit, 0, kMaxPage);
     if (after) {
-      q.relation = kWorse;
+      q.walk = Walk::Below;
       q.at = {after->score, after->judged_at, after->id};
     }
     std::vector<ScoreEntry> entries = Entries(sql, q);
@@ -224,8 +248,8 @@ int64_t SqlStore::TableSize(const TableKey& key, int64_t now) {
     long long count = 0;
     int bound = key.bound ? 1 : 0;
     int64_t day = FirstDay(key.period, now);
-    sql << std::string("SELECT COUNT(*)") + kListed + InPeriod(key.period),
-        soci::use(key.start_level), soci::use(bound), soci::use(day), soci::into(count);
+    sql << QueriesOf(key.period).size, soci::use(key.start_level), soci::use(bound), soci::use(day),
+        soci::into(count);
     return count;
   });
 }
@@ -239,13 +263,12 @@ std::vector<ScoreEntry> SqlStore::Around(int64_t id, int radius, Period period, 
     radius = std::clamp(radius, 0, kMaxRadius);
     // Those above, read upwards from the run and turned round, the run,
     // then those below.
-    Query q{listed->key, FirstDay(period, now), kBetter, listed->at, kUp, radius};
+    Query q{listed->key, FirstDay(period, now), Walk::Above, listed->at, radius};
     entries = Entries(sql, q);
     std::reverse(entries.begin(), entries.end());
     int64_t first = rank - static_cast<int64_t>(entries.size());
     entries.push_back(listed->entry);
-    q.relation = kWorse;
-    q.order = kDown;
+    q.walk = Walk::Below;
     std::vector<ScoreEntry> below = Entries(sql, q);
     entries.insert(entries.end(), below.begin(), below.end());
     for (ScoreEntry& e : entries) e.rank = first++;

@@ -1,12 +1,13 @@
 #include "server/submission.h"
 
 #include <charconv>
-#include <nlohmann/json.hpp>
+
+#include "server/submission_body.h"
 
 namespace {
 
 constexpr size_t kMaxClientString = 64;
-constexpr int kMaxNesting = 8;
+constexpr int kMaxNesting = 8;  // as the quick reader's
 
 // Deep nesting is refused before parsing: a valid submission is two deep.
 bool NestingWithin(std::string_view body, int limit) {
@@ -67,12 +68,10 @@ bool ClosesAt(std::string_view recording, long end_tick) {
   return rest == " end";
 }
 
-bool ClientString(const nlohmann::json& client, const char* key, std::string& out,
-                  Refusal& refusal) {
-  const auto it = client.find(key);
-  if (it == client.end() || !it->is_string())
+bool ClientString(BodyMember& member, const char* key, std::string& out, Refusal& refusal) {
+  if (member.kind != BodyMember::Kind::String)
     return Fail(refusal, 400, std::string("client.") + key + " must be a string");
-  out = it->get<std::string>();
+  out = std::move(member.text);
   if (out.empty() || out.size() > kMaxClientString || !Printable(out))
     return Fail(refusal, 400,
                 std::string("client.") + key + " must be 1 to 64 printable ASCII characters");
@@ -82,43 +81,37 @@ bool ClientString(const nlohmann::json& client, const char* key, std::string& ou
 }  // namespace
 
 bool ParseSubmission(std::string_view body, Submission& out, Refusal& refusal) {
-  if (!NestingWithin(body, kMaxNesting)) return Fail(refusal, 400, "the body is nested too deeply");
-  // nlohmann's parser refuses ill-formed UTF-8 in strings as well.
-  auto doc = nlohmann::json::parse(body, nullptr, false);
-  if (doc.is_discarded()) return Fail(refusal, 400, "the body is not JSON in UTF-8");
-  if (!doc.is_object()) return Fail(refusal, 400, "the body must be a JSON object");
+  // A body the quick reader takes is nested no deeper than that; the
+  // others are measured before nlohmann's parser sees them.
+  BodyFields f;
+  if (!ReadBodyQuickly(body, f)) {
+    if (!NestingWithin(body, kMaxNesting))
+      return Fail(refusal, 400, "the body is nested too deeply");
+    if (!ReadBodyWithNlohmann(body, f)) return Fail(refusal, 400, "the body is not JSON in UTF-8");
+  }
+  if (!f.object) return Fail(refusal, 400, "the body must be a JSON object");
 
-  const auto rec = doc.find("recording");
-  if (rec == doc.end() || !rec->is_string())
-    return Fail(refusal, 400, "recording must be a string");
-  out.recording = std::move(rec->get_ref<std::string&>());  // 20 KB or so: taken, not copied
+  using Kind = BodyMember::Kind;
+  if (f.recording.kind != Kind::String) return Fail(refusal, 400, "recording must be a string");
+  out.recording = std::move(f.recording.text);  // 20 KB or so: taken, not copied
   if (out.recording.size() > kMaxRecordingBytes)
     return Fail(refusal, 413, "the recording is larger than 1 MiB");
   if (out.recording.find('\0') != std::string::npos)
     return Fail(refusal, 400, "the recording holds a NUL character");
 
-  const auto tick = doc.find("end_tick");
-  if (tick == doc.end() || !tick->is_number_integer())
-    return Fail(refusal, 400, "end_tick must be an integer");
-  // Read as signed 64 bits: a huge unsigned value would wrap.
-  if (tick->is_number_unsigned() && tick->get<uint64_t>() > static_cast<uint64_t>(kMaxRunTicks))
+  if (f.end_tick.kind != Kind::Integer) return Fail(refusal, 400, "end_tick must be an integer");
+  if (f.end_tick.number < 1 || f.end_tick.number > kMaxRunTicks)
     return Fail(refusal, 400, "end_tick must be 1 to " + std::to_string(kMaxRunTicks));
-  const int64_t end = tick->get<int64_t>();
-  if (end < 1 || end > kMaxRunTicks)
-    return Fail(refusal, 400, "end_tick must be 1 to " + std::to_string(kMaxRunTicks));
-  out.end_tick = static_cast<long>(end);
+  out.end_tick = static_cast<long>(f.end_tick.number);
 
-  const auto name = doc.find("name");
-  if (name == doc.end() || !name->is_string()) return Fail(refusal, 400, "name must be a string");
-  const auto normal = NormalizeRunName(name->get<std::string>());
+  if (f.name.kind != Kind::String) return Fail(refusal, 400, "name must be a string");
+  const auto normal = NormalizeRunName(f.name.text);
   if (!normal) return Fail(refusal, 400, "the name must be 1 to 10 of A-Z, space, '-' and '_'");
   out.name = *normal;
 
-  const auto client = doc.find("client");
-  if (client == doc.end() || !client->is_object())
-    return Fail(refusal, 400, "client must be an object");
-  if (!ClientString(*client, "version", out.client_version, refusal) ||
-      !ClientString(*client, "system", out.client_system, refusal))
+  if (f.client.kind != Kind::Object) return Fail(refusal, 400, "client must be an object");
+  if (!ClientString(f.version, "version", out.client_version, refusal) ||
+      !ClientString(f.system, "system", out.client_system, refusal))
     return false;
 
   std::string reason;
