@@ -15,19 +15,11 @@ namespace store {
 #define ZANDROK_CLAIM "SELECT run_id FROM queue WHERE lease_until < :now ORDER BY run_id LIMIT 1"
 
 const Dialect kSqlite = {
-    "sqlite",
-    "id INTEGER PRIMARY KEY AUTOINCREMENT",
-    "seq INTEGER PRIMARY KEY AUTOINCREMENT",
-    "BEGIN IMMEDIATE",
-    ZANDROK_CLAIM,
-    "",
-    "",
+    "sqlite", "BEGIN IMMEDIATE", ZANDROK_CLAIM, "", "",
     1,  // one writer at a time in SQLite anyway
 };
 const Dialect kPostgres = {
     "postgresql",
-    "id BIGSERIAL PRIMARY KEY",
-    "seq BIGSERIAL PRIMARY KEY",
     "BEGIN",
     ZANDROK_CLAIM " FOR UPDATE SKIP LOCKED",
     "SELECT pg_advisory_xact_lock(7261)",

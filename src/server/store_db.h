@@ -21,10 +21,8 @@ namespace store {
 // values only.
 struct Dialect {
   const char* name;
-  const char* run_id_column;  // the runs' key, numbered by the database
-  const char* log_id_column;  // the rank log's key, numbered in commit order
-  const char* begin_write;    // SQLite takes the write lock at once, so that a
-                              // transaction never waits for it halfway
+  const char* begin_write;  // SQLite takes the write lock at once, so that a
+                            // transaction never waits for it halfway
   // The oldest run that nobody holds; on PostgreSQL verifiers skip the rows
   // others are claiming rather than wait for them.
   const char* claim_query;
