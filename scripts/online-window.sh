@@ -133,9 +133,18 @@ sleep 2
 # The keys may have played more than one game to its end: each waits.
 ended=$(waiting)
 [ "$ended" -ge 1 ] || fail "no run waits in the outbox"
+wait_for 20 "no run was tried while the server was away" compgen -G "$outbox/*.retry"
 stop "$pid"
 [ "$(waiting)" -eq "$ended" ] || fail "the runs did not survive the game's end"
 waited=$(find "$outbox" -maxdepth 1 -name '*.json' | head -1)
+# The run tried waits its turn (ID.retry: "attempts due-time", 30 s after
+# the try and doubling), which the restart keeps: the time moves on here to
+# when it is due, rather than the test sitting the wait out.
+for retry in "$outbox"/*.retry; do
+  read -r attempts due <"$retry"
+  [ "$attempts" -ge 1 ] && [ "$due" -gt "$(date +%s)" ] || fail "$retry does not hold a wait: $(cat "$retry")"
+  echo "$attempts $(($(date +%s) - 1))" >"$retry"
+done
 
 # A run the server will refuse: a recording that is none.
 jq '.recording = "not a recording\n"' "$waited" >"$outbox/0000-refused.json"
@@ -144,9 +153,7 @@ rm -f "$files/online-result.json"
 "$game" --windowed >third.log 2>&1 &
 pid=$!
 focus_window "$pid" || fail "the third session shows no window"
-# A run tried while the server was away is due again after its wait (30 s,
-# doubling), which the restart keeps.
-wait_for 240 "the waiting runs did not leave the outbox" outbox_empty
+wait_for 120 "the waiting runs did not leave the outbox" outbox_empty
 wait_for 60 "the waiting run was not judged verified" judged
 stop "$pid"
 [ -s "$outbox/refused/0000-refused.reason" ] || fail "the refused run has no reason: $(ls -la "$outbox/refused" 2>&1)"
